@@ -1,0 +1,26 @@
+#include "common/async.h"
+
+#include <QTimer>
+#include <atomic>
+#include <cmath>
+#include <qcoro/qcorotimer.h>
+
+namespace tavrik {
+namespace {
+std::atomic<double> g_scale{1.0};
+}
+
+void setDelayScale(double scale) { g_scale = scale; }
+double delayScale() { return g_scale; }
+
+QCoro::Task<> delay(int ms)
+{
+    const int scaled = int(std::lround(ms * g_scale.load()));
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.start(std::max(0, scaled));
+    co_await timer;
+}
+
+} // namespace tavrik

@@ -1,0 +1,31 @@
+#include "common/logger.h"
+
+#include <QTime>
+#include <cstdio>
+
+namespace {
+QStringList &store()
+{
+    static QStringList entries;
+    return entries;
+}
+} // namespace
+
+void AppLogger::log(const QString &message)
+{
+    QStringList &entries = store();
+    entries.append(QStringLiteral("[%1] %2").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), message));
+    if (entries.size() > maxEntries)
+        entries.removeFirst();
+    emit controller()->published(entries);
+    std::fprintf(stdout, "%s\n", message.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+const QStringList &AppLogger::logs() { return store(); }
+
+AppLogController *AppLogger::controller()
+{
+    static AppLogController *c = new AppLogController;
+    return c;
+}

@@ -1,0 +1,31 @@
+// Every test process gets its own temporary HOME, documents folder and
+// settings file before the application object exists.
+#include <QApplication>
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/tavrik-test-XXXXXX"));
+    home.setAutoRemove(qEnvironmentVariableIsEmpty("TAVRIK_TEST_KEEP_HOME"));
+    const QByteArray h = home.path().toLocal8Bit();
+    setenv("HOME", h.constData(), 1);
+    setenv("XDG_CONFIG_HOME", (h + "/.config").constData(), 1);
+    setenv("XDG_DATA_HOME", (h + "/.local/share").constData(), 1);
+    setenv("XDG_CACHE_HOME", (h + "/.cache").constData(), 1);
+    setenv("XDG_RUNTIME_DIR", (h + "/.runtime").constData(), 1);
+    QDir().mkpath(home.path() + QStringLiteral("/Documents"));
+    QDir().mkpath(home.path() + QStringLiteral("/.runtime"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("tavrik"));
+    QCoreApplication::setApplicationName(QStringLiteral("tavriksettingtool"));
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    return RUN_ALL_TESTS();
+}
