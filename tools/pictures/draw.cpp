@@ -23,18 +23,16 @@ QFont font(double pixelSize, bool bold)
     return f;
 }
 
-QImage canvas(int w, int h)
+QImage picture(int w, int h, const std::function<void(QPainter &)> &paint)
 {
     QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
-    return img;
-}
-
-void begin(QPainter &p, QImage &img)
-{
-    p.begin(&img);
+    QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+    paint(p);
+    p.end();
+    return img;
 }
 
 void fitText(QPainter &p, const QRectF &box, const QString &text, QColor colour, double pixelSize, bool bold)

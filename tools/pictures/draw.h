@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace draw {
 
 namespace colour {
@@ -33,9 +35,8 @@ constexpr double gap = 6;
 
 QFont font(double pixelSize, bool bold = true);
 
-// A transparent canvas with antialiasing on.
-QImage canvas(int w, int h);
-void begin(QPainter &p, QImage &img);
+// A transparent picture of w by h, painted with antialiasing by `paint`.
+QImage picture(int w, int h, const std::function<void(QPainter &)> &paint);
 
 // Text centred in a box, shrunk until it fits the box's width.
 void fitText(QPainter &p, const QRectF &box, const QString &text, QColor colour, double pixelSize,

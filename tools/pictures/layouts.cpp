@@ -5,6 +5,7 @@
 
 #include "device/picture_paths.h"
 
+#include <QHash>
 #include <QtMath>
 
 #include <algorithm>
@@ -259,10 +260,9 @@ Block fenrik(bool mirrored)
 }
 
 // Same keys and order for both hands; only the stagger of the five columns differs.
-Block rovane2(const QString &label)
+Block rovane2(bool leftHand)
 {
-    const bool rh = label == QLatin1String("rh");
-    const QList<double> offsets = rh ? QList<double>{10, 0, 10, 20, 60} : QList<double>{20, 0, 30, 40, 75};
+    const QList<double> offsets = !leftHand ? QList<double>{10, 0, 10, 20, 60} : QList<double>{20, 0, 30, 40, 75};
     const QList<QStringList> columns{list({"1", "5", "10"}), list({"2", "6", "11", "15"}), list({"3", "7", "12", "16"}),
                                      list({"4", "8", "13"}), list({"9", "14"})};
     QList<Block> numbered;
@@ -298,39 +298,24 @@ QList<Model> models()
 QImage keyLayoutPicture(const Model &model, const QString &label)
 {
     const bool mirrored = label != model.labels.first();
-    const QString m = model.name.toLower();
-    Block keys;
-    if (m == QLatin1String("gallix"))
-        keys = gallix(mirrored);
-    else if (m == QLatin1String("pirok"))
-        keys = pirok(mirrored);
-    else if (m == QLatin1String("corvel"))
-        keys = corvel(mirrored);
-    else if (m == QLatin1String("sundra"))
-        keys = sundra(mirrored);
-    else if (m == QLatin1String("sundra2"))
-        keys = sundra2(mirrored);
-    else if (m == QLatin1String("quimbel"))
-        keys = quimbel(mirrored);
-    else if (m == QLatin1String("wenlo"))
-        keys = wenlo(mirrored);
-    else if (m == QLatin1String("rovane"))
-        keys = rovane(mirrored);
-    else if (m == QLatin1String("fenrik"))
-        keys = fenrik(mirrored);
-    else
-        keys = rovane2(label);
+    using Layout = Block (*)(bool);
+    static const QHash<QString, Layout> layouts{
+        {QStringLiteral("tavrik-gallix"), gallix}, {QStringLiteral("tavrik-pirok"), pirok},
+        {QStringLiteral("tavrik-corvel"), corvel}, {QStringLiteral("tavrik-sundra"), sundra},
+        {QStringLiteral("tavrik-sundra2"), sundra2}, {QStringLiteral("tavrik-quimbel"), quimbel},
+        {QStringLiteral("tavrik-wenlo"), wenlo}, {QStringLiteral("tavrik-rovane"), rovane},
+        {QStringLiteral("tavrik-fenrik"), fenrik}, {QStringLiteral("tavrik-rovane2"), rovane2},
+    };
+    const Block keys = layouts.value(model.id)(mirrored);
 
     const double pad = 18;
     const double titleH = 34;
     const int w = qCeil(keys.w + 2 * pad) + 4;
     const int h = qCeil(keys.h + 2 * pad + titleH) + 4;
-    QImage img = canvas(w, h);
-    QPainter p;
-    begin(p, img);
-    bodyShape(p, QRectF(2, 2, w - 4, h - 4), 18);
-    fitText(p, QRectF(2 + pad, 2 + 10, w - 4 - 2 * pad, 24), model.name + QStringLiteral("  ·  ") + tavrik::pictures::fileLabel(label), c::text, 20);
-    keys.paint(p, QPointF(2 + pad, 2 + pad + titleH));
-    p.end();
-    return img;
+    return picture(w, h, [&](QPainter &p) {
+        bodyShape(p, QRectF(2, 2, w - 4, h - 4), 18);
+        fitText(p, QRectF(2 + pad, 2 + 10, w - 4 - 2 * pad, 24), model.name + QStringLiteral("  ·  ") + tavrik::pictures::fileLabel(label),
+                c::text, 20);
+        keys.paint(p, QPointF(2 + pad, 2 + pad + titleH));
+    });
 }
