@@ -113,3 +113,12 @@ using ParamMap = OrderedMap<QString, int>;
 using SharedParamMap = std::shared_ptr<ParamMap>;
 // Key id to assignment text.
 using KeyMap = OrderedMap<QString, QString>;
+
+// Every id with the empty assignment "", in the order given.
+inline KeyMap unassignedKeys(const QList<QString> &ids)
+{
+    KeyMap map;
+    for (const QString &id : ids)
+        map.insert(id, QString());
+    return map;
+}

@@ -58,3 +58,10 @@ struct DeviceProfile {
 // to "direction;" is compared with 1 and nothing else.
 QString mountingDirectionLabel(int direction);   // "flip" for 1, else "std"
 QString handednessDirectionLabel(int direction); // "lh" for 1, else "rh"
+
+// The cell of a device-wide setting: "000" followed by its slot number, cut
+// to the last four digits ("0005" for 5, "0010" for 10).
+QString preferenceCell(int slot);
+// The cell of the per-channel parameter with offset o on channel c (RP2354
+// models): "0" followed by 100 + 50 x c + o ("0100" for the mode of channel 0).
+QString channelParamCell(int channel, int offset);
