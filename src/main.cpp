@@ -1,11 +1,3 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "main_entry.h"
 
-int main(int argc, char *argv[])
-{
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tavrik-Device Key Setting Tool"));
-    window.show();
-    return app.exec();
-}
+int main(int argc, char *argv[]) { return runProgram(argc, argv); }

@@ -1,0 +1,127 @@
+#include "device/view.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "common/async.h"
+#include "common/fonts.h"
+#include "common/widget/dialogs.h"
+#include "common/widget/tn.h"
+#include "device/picture_paths.h"
+#include "main2.h"
+
+DeviceView::DeviceView(const QString &deviceName, const QString &direction, QWidget *parent)
+    : QWidget(parent), state_(new DeviceViewState(deviceName, direction, this))
+{
+    setObjectName(QStringLiteral("deviceView"));
+    setFixedSize(panelWidth, panelHeight);
+    setCursor(Qt::PointingHandCursor);
+    connect(state_, &DeviceViewState::changed, this, &DeviceView::render);
+    render();
+}
+
+void DeviceView::render()
+{
+    if (loadedPath_ != state_->viewPath()) {
+        loadedPath_ = state_->viewPath();
+        pixmap_ = QPixmap(tavrik::pictures::resource(loadedPath_));
+    }
+    update();
+}
+
+void DeviceView::paintEvent(QPaintEvent *)
+{
+    if (pixmap_.isNull())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QSizeF fitted = pixmap_.deviceIndependentSize().scaled(QSizeF(size()), Qt::KeepAspectRatio);
+    const QRectF target(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+    p.drawPixmap(target, pixmap_, QRectF(pixmap_.rect()));
+    if (!state_->hovered())
+        return;
+
+    // The badge: the magnifier and "Click" on black at 70 %.
+    const QFont glyphF = glyphFont(GlyphStyle::solid, 12);
+    const QFont textF = TN::standardFont(12, 500);
+    const QString glyph = glyphText(badgeGlyph);
+    const QString label = QStringLiteral("Click");
+    const int gw = QFontMetrics(glyphF).horizontalAdvance(glyph);
+    const int tw = QFontMetrics(textF).horizontalAdvance(label);
+    const int h = std::max(QFontMetrics(glyphF).height(), QFontMetrics(textF).height());
+    const QSizeF badge(12 + gw + 6 + tw + 12, h + 12);
+    const QRectF box(QPointF((width() - badge.width()) / 2, (height() - badge.height()) / 2), badge);
+    QPainterPath path;
+    path.addRoundedRect(box, 4, 4);
+    p.fillPath(path, QColor(0, 0, 0, 179));
+    p.setPen(Qt::white);
+    p.setFont(glyphF);
+    p.drawText(QRectF(box.left() + 12, box.top(), gw, box.height()), Qt::AlignVCenter, glyph);
+    p.setFont(textF);
+    p.drawText(QRectF(box.left() + 12 + gw + 6, box.top(), tw, box.height()), Qt::AlignVCenter, label);
+}
+
+void DeviceView::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    state_->setHovered(true);
+}
+
+void DeviceView::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    state_->setHovered(false);
+}
+
+void DeviceView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        openImageWindow();
+}
+
+void DeviceView::openImageWindow()
+{
+    if (!state_->openImageWindow() && isVisible())
+        showFallback();
+}
+
+void DeviceView::showFallback()
+{
+    QWidget *win = window();
+    auto *panel = new QFrame;
+    panel->setObjectName(QStringLiteral("imageFallback"));
+    panel->setFixedSize((win->size() - QSize(40, 40)).expandedTo(QSize(200, 150)));
+    panel->setStyleSheet(QStringLiteral("QFrame#imageFallback { background: black; }"));
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *bar = new QWidget(panel);
+    bar->setObjectName(QStringLiteral("fallbackBar"));
+    bar->setFixedHeight(48);
+    bar->setStyleSheet(QStringLiteral("background: #212121;"));
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(4, 0, 16, 0);
+    auto *close = new QToolButton(bar);
+    close->setObjectName(QStringLiteral("fallbackClose"));
+    close->setAutoRaise(true);
+    close->setIcon(glyphIcon(0xF00D, GlyphStyle::solid, 18, Qt::white));
+    close->setIconSize(QSize(18, 18));
+    close->setCursor(Qt::PointingHandCursor);
+    row->addWidget(close);
+    auto *title = new TN(state_->windowTitle(), 16, 500, Qt::white, bar);
+    title->setObjectName(QStringLiteral("fallbackTitle"));
+    row->addWidget(title, 1);
+    column->addWidget(bar);
+    column->addWidget(makeImageBody(state_->viewPath(), false, panel), 1);
+
+    connect(close, &QToolButton::clicked, panel, [close] { ModalBarrier::closeWith(close, std::nullopt); });
+    fallback_ = panel;
+    tavrik::startDetached(ModalBarrier::show(this, panel), QStringLiteral("image fallback"));
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The device picture panel: the key layout picture of the device as it is
+// mounted, 300 by 250; a click opens it in an image window of its own.
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+#include "device/view_state.h"
+
+class DeviceView : public QWidget {
+    Q_OBJECT
+public:
+    DeviceView(const QString &deviceName, const QString &direction, QWidget *parent = nullptr);
+
+    DeviceViewState *state() const { return state_; }
+    bool pictureLoaded() const { return !pixmap_.isNull(); }
+    // The dialog that shows the picture when no image window could be started.
+    QWidget *fallbackDialog() const { return fallback_; }
+
+    static constexpr int panelWidth = 300;
+    static constexpr int panelHeight = 250;
+    static constexpr char32_t badgeGlyph = 61454; // magnifier with a plus
+
+    QSize sizeHint() const override { return {panelWidth, panelHeight}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void render();
+    void openImageWindow();
+    void showFallback();
+
+    DeviceViewState *state_;
+    QPixmap pixmap_;
+    QString loadedPath_;
+    QPointer<QWidget> fallback_;
+};

@@ -1,0 +1,214 @@
+#include "device_check.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "common/theme.h"
+#include "common/widget/page_stack.h"
+#include "common/widget/tn.h"
+#include "device/device_profile.h"
+#include "device/device_registry.h"
+#include "device/picture_paths.h"
+#include "device_check_state.h"
+#include "i18n/locale_settings.h"
+#include "later_pages.h"
+
+namespace {
+constexpr QRgb kOrange = 0xFFFF9800;
+constexpr QRgb kRed = 0xFFF44336;
+
+QColor greyText() { return QColor::fromRgba(isDarkMode() ? themecolor::white70 : themecolor::black54); }
+QColor warningRed() { return QColor::fromRgba(isDarkMode() ? 0xFFEF5350 : 0xFFE57373); }
+} // namespace
+
+DeviceCheck::DeviceCheck(std::shared_ptr<DeviceCheckState> state, QWidget *parent)
+    : QFrame(parent), state_(std::move(state))
+{
+    setObjectName(QStringLiteral("deviceCheck"));
+    setCursor(Qt::PointingHandCursor);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    connect(state_.get(), &DeviceCheckState::changed, this, &DeviceCheck::render);
+    onLocaleChanged(this, [this] { render(); });
+    onDisplayModeChanged(this, [this] { render(); });
+    render();
+}
+
+QPushButton *DeviceCheck::button(const QString &label) const
+{
+    for (QPushButton *b : buttons_)
+        if (b->text() == label)
+            return b;
+    return nullptr;
+}
+
+QStringList DeviceCheck::buttonLabels() const
+{
+    QStringList labels;
+    for (QPushButton *b : buttons_)
+        labels << b->text();
+    return labels;
+}
+
+QPushButton *DeviceCheck::addButton(const QString &label, char32_t glyph, GlyphStyle style, QSize size,
+                                    const QColor &colour, int fontSize, QLayout *into)
+{
+    auto *b = new QPushButton(glyphIcon(glyph, style, 14, Qt::white), label, content_);
+    b->setObjectName(label);
+    b->setFixedSize(size);
+    b->setIconSize(QSize(14, 14));
+    b->setFont(TN::standardFont(fontSize, 500));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 4px; }"
+                                    "QPushButton:pressed { background: %2; }")
+                         .arg(cssColor(colour), cssColor(colour.darker(115))));
+    into->addWidget(b);
+    buttons_ << b;
+    return b;
+}
+
+void DeviceCheck::render()
+{
+    // The old build goes on the next turn: render may run inside one of its buttons' clicks.
+    if (content_) {
+        content_->hide();
+        content_->deleteLater();
+    }
+    buttons_.clear();
+    picture_ = nullptr;
+    heading_ = firmware_ = message_ = port_ = nullptr;
+
+    DeviceCheckState &s = *state_;
+    content_ = new QWidget(this);
+    layout()->addWidget(content_);
+    if (s.showsNothing()) {
+        // Quimbel and Wenlo: no frame, picture, text or button, and no room taken.
+        setVisible(false);
+        return;
+    }
+    setVisible(true);
+    setStyleSheet(QStringLiteral("QFrame#deviceCheck { background: %1; border-radius: 5px; }")
+                      .arg(cssColor(QColor::fromRgba(isDarkMode() ? 0xFF444444 : 0xFFF5F5F5))));
+
+    auto *row = new QHBoxLayout(content_);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(16);
+
+    picture_ = new QLabel(content_);
+    picture_->setObjectName(QStringLiteral("devicePicture"));
+    picture_->setFixedSize(100, 100);
+    picture_->setAlignment(Qt::AlignCenter);
+    const QPixmap pixmap(tavrik::pictures::resource(s.iconPath()));
+    if (!pixmap.isNull())
+        picture_->setPixmap(pixmap.scaled(QSize(100, 100) * devicePixelRatioF(), Qt::KeepAspectRatio,
+                                          Qt::SmoothTransformation));
+    picture_->setProperty("assetPath", s.iconPath());
+    row->addWidget(picture_, 0, Qt::AlignTop);
+
+    auto *column = new QVBoxLayout;
+    column->setSpacing(4);
+    row->addLayout(column, 1);
+    heading_ = new TN(s.heading(), 16, 500, greyText(), content_);
+    heading_->setObjectName(QStringLiteral("heading"));
+    column->addWidget(heading_);
+
+    if (s.hardwareNotice()) {
+        column->addStretch(1);
+        auto *right = new QVBoxLayout;
+        row->addLayout(right);
+        QPushButton *notice = addButton(QStringLiteral("ハードウェア改修のお知らせ"), 61601, GlyphStyle::solid,
+                                        QSize(220, 40), warningRed(), 14, right);
+        connect(notice, &QPushButton::clicked, this, [this] { state_->hardwareNoticeAccess(); });
+        return;
+    }
+
+    const Translations &t = currentStrings();
+    if (s.newerFirmware()) {
+        firmware_ = new TN(t.main().latestFirmware(s.latestFirmwareVersion()), 12, 600, QColor::fromRgba(kOrange),
+                           content_);
+        firmware_->setObjectName(QStringLiteral("latestFirmware"));
+        firmware_->setWordWrap(true);
+        column->addWidget(firmware_);
+    }
+    if (!s.errMessage().isEmpty()) {
+        message_ = new TN(s.errMessage(), 12, 600, QColor::fromRgba(kRed), content_);
+        message_->setObjectName(QStringLiteral("errMessage"));
+        column->addWidget(message_);
+    }
+    port_ = new TN(s.address(), 12, 400, greyText(), content_);
+    port_->setObjectName(QStringLiteral("port"));
+    column->addWidget(port_);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    column->addSpacing(4);
+    column->addLayout(buttons);
+    const QColor primary = AppTheme::primaryButtonColor();
+    const DeviceProfile *profile = s.profile();
+    QPushButton *setting =
+        addButton(QStringLiteral("Setting"), 61613, GlyphStyle::solid, QSize(100, 30), primary, 14, buttons);
+    connect(setting, &QPushButton::clicked, this, &DeviceCheck::openSettings);
+    if (profile && profile->hasControl) {
+        QPushButton *control =
+            addButton(QStringLiteral("Control"), 62745, GlyphStyle::solid, QSize(100, 30), primary, 14, buttons);
+        connect(control, &QPushButton::clicked, this,
+                [this] { open(makeDeviceControlPage(state_->address(), state_->deviceName())); });
+    }
+    if (profile && profile->hasAutoChannel) {
+        QPushButton *channels = addButton(QStringLiteral("AutoChannel"), 61672, GlyphStyle::solid, QSize(130, 30),
+                                          primary, 14, buttons);
+        connect(channels, &QPushButton::clicked, this,
+                [this] { open(makeChannelListPage(state_->address(), state_->deviceName())); });
+    }
+    QPushButton *manual =
+        addButton(QStringLiteral("Manual"), 61788, GlyphStyle::regular, QSize(100, 30), primary, 14, buttons);
+    connect(manual, &QPushButton::clicked, this, [this] { state_->manualAccess(state_->deviceName()); });
+    buttons->addStretch(1);
+
+    if (s.newerFirmware()) {
+        auto *right = new QVBoxLayout;
+        row->addLayout(right);
+        QPushButton *update = addButton(t.main2().firmwareUpdate(), 62201, GlyphStyle::solid, QSize(150, 35),
+                                        warningRed(), 12, right);
+        connect(update, &QPushButton::clicked, this,
+                [this] { open(makeFirmUpdatePage(state_->address(), state_->deviceName())); });
+        right->addStretch(1);
+    }
+}
+
+void DeviceCheck::mouseReleaseEvent(QMouseEvent *event)
+{
+    QFrame::mouseReleaseEvent(event);
+    // On the notice card a tap changes nothing that is visible.
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
+        && !state_->hardwareNotice())
+        openSettings();
+}
+
+void DeviceCheck::openSettings()
+{
+    if (state_->requestSettings())
+        open(new DeviceSetting(state_->deviceName(), state_->direction(), state_->address()));
+}
+
+void DeviceCheck::open(QWidget *page)
+{
+    if (PageStack *stack = PageStack::of(this))
+        stack->open(page);
+    else
+        delete page;
+}
+
+DeviceSetting::DeviceSetting(QString deviceName, QString direction, QString address, QWidget *parent)
+    : BaseFrame(deviceName.toUpper(), nullptr, nullptr, {}, parent), deviceName_(std::move(deviceName)),
+      direction_(std::move(direction)), address_(std::move(address))
+{
+    setObjectName(QStringLiteral("DeviceSetting"));
+    const DeviceProfile *profile = DeviceRegistry::get(deviceName_);
+    QWidget *body = profile && profile->viewBuilder ? profile->viewBuilder(deviceName_, direction_, address_)
+                                                    : new TN(QStringLiteral("None"));
+    setBody(body);
+}

@@ -1,0 +1,234 @@
+#include "device_check_state.h"
+
+#include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QUrlQuery>
+#include <qcoro/qcorosignal.h>
+
+#include "common/async.h"
+#include "common/func.h"
+#include "common/logger.h"
+#include "device/device_registry.h"
+#include "i18n/locale_settings.h"
+
+namespace {
+const QString kQuimbel = QStringLiteral("tavrik-quimbel");
+const QString kWenlo = QStringLiteral("tavrik-wenlo");
+const QString kFenrik = QStringLiteral("tavrik-fenrik");
+constexpr int kDownloadLimitMs = 10000;
+} // namespace
+
+bool isSafeDeviceId(const QString &id)
+{
+    static const QRegularExpression safe(QStringLiteral("^[a-z0-9._-]+$"));
+    return id != QLatin1String(".") && id != QLatin1String("..") && safe.match(id).hasMatch();
+}
+
+std::optional<int> latestFirmwareFrom(const QString &versionFile)
+{
+    if (versionFile.isEmpty())
+        return std::nullopt;
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+    const QString first = versionFile.split(lineBreak).first();
+    // Too short a line, or one whose number is no integer, names no firmware.
+    if (first.size() < 10)
+        return std::nullopt;
+    const QString rest = first.mid(9).chopped(1).trimmed();
+    bool ok = false;
+    const int version = rest.toInt(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return version;
+}
+
+std::shared_ptr<DeviceCheckState> DeviceCheckState::create(QString address, PortHandle port,
+                                                           LoadingCallback loadingCallback)
+{
+    std::shared_ptr<DeviceCheckState> state(
+        new DeviceCheckState(std::move(address), std::move(port), std::move(loadingCallback)),
+        [](DeviceCheckState *s) { s->deleteLater(); });
+    state->self_ = state;
+    return state;
+}
+
+DeviceCheckState::DeviceCheckState(QString address, PortHandle port, LoadingCallback loadingCallback)
+    : address_(std::move(address)), port_(std::move(port)), loadingCallback_(std::move(loadingCallback))
+{
+}
+
+void DeviceCheckState::initState()
+{
+    auto run = [](std::shared_ptr<DeviceCheckState> state) -> QCoro::Task<> { co_await state->deviceConfirm(); };
+    tavrik::startDetached(run(self_.lock()), QStringLiteral("deviceConfirm"));
+}
+
+const DeviceProfile *DeviceCheckState::profile() const
+{
+    return isSafeDeviceId(deviceName_) ? DeviceRegistry::get(deviceName_) : nullptr;
+}
+
+bool DeviceCheckState::showsNothing() const { return deviceName_ == kQuimbel || deviceName_ == kWenlo; }
+
+QString DeviceCheckState::heading() const
+{
+    return deviceName_.toUpper() + QStringLiteral("-(") + direction_.toUpper() + QStringLiteral(") ver.")
+        + versionText_;
+}
+
+QCoro::Task<> DeviceCheckState::deviceConfirm()
+{
+    // Whatever happens on the way, the card is rebuilt and the overlay told.
+    try {
+        co_await identify();
+    } catch (const std::exception &e) {
+        AppLogger::log(QStringLiteral("deviceConfirm error:") + QString::fromUtf8(e.what()));
+    }
+    finish();
+}
+
+QCoro::Task<> DeviceCheckState::identify()
+{
+    const QString reply = co_await paramUpdateStr(port_, QStringLiteral("ready;"));
+    deviceName_ = reply.toLower();
+    AppLogger::log(QStringLiteral("DeviceName:") + reply);
+
+    const DeviceProfile *p = profile();
+    minVersion_ = p ? p->minFirmwareVersion : 0;
+
+    const int version = co_await paramUpdate(port_, QStringLiteral("version;"));
+    versionText_ = QString::number(version);
+    AppLogger::log(QStringLiteral("DeviceVer:") + QString::number(version));
+
+    const int direction = co_await paramUpdate(port_, QStringLiteral("direction;"));
+    AppLogger::log(QStringLiteral("DeviceDirection:") + QString::number(direction));
+    direction_ = p && p->directionLabel ? p->directionLabel(direction) : mountingDirectionLabel(direction);
+
+    port_.close();
+
+    // An answer that is no safe name builds no path: no picture, no fetch.
+    if (!isSafeDeviceId(deviceName_))
+        co_return;
+    iconPath_ = QStringLiteral("asset/img/icon/") + deviceName_ + QStringLiteral(".png");
+    AppLogger::log(QStringLiteral("Fetch update.dat start for ") + deviceName_);
+    const QString text =
+        co_await fetchWebData(serverUrl() + QStringLiteral("/product/") + deviceName_ + QStringLiteral("/update.dat"));
+    AppLogger::log(QStringLiteral("Fetch update.dat done (len:") + QString::number(text.size()) + QLatin1Char(')'));
+    const std::optional<int> latest = latestFirmwareFrom(text);
+    if (!latest)
+        co_return;
+    latestFirmwareVersion_ = *latest;
+    if (version < *latest) {
+        newerFirmware_ = true;
+        AppLogger::log(QStringLiteral("Download firmware start v") + QString::number(*latest));
+        co_await downloadLatestFirmware(*latest);
+        AppLogger::log(QStringLiteral("Download firmware done v") + QString::number(*latest));
+    }
+}
+
+void DeviceCheckState::finish()
+{
+    AppLogger::log(QStringLiteral("deviceConfirm finalize for ") + deviceName_);
+    bool ok = false;
+    int version = versionText_.toInt(&ok);
+    if (!ok)
+        version = 65535;
+    if (version < minVersion_) {
+        if (deviceName_ == kFenrik)
+            hardwareNotice_ = true;
+    } else {
+        settingsAllowed_ = true;
+    }
+    identified_ = true;
+    if (!shown_)
+        return;
+    emit changed();
+    if (loadingCallback_)
+        loadingCallback_(false);
+}
+
+QCoro::Task<QString> DeviceCheckState::firmwareFolder() const
+{
+    const QString id = deviceName_;
+    const QString sep = pathSeparator_;
+    const QString root = co_await getCurrentFolder();
+    co_return root + sep + QStringLiteral("user") + sep + QStringLiteral("firmware") + sep + id;
+}
+
+QCoro::Task<> DeviceCheckState::downloadLatestFirmware(int version)
+{
+    const DeviceProfile *p = profile();
+    if (!p)
+        co_return;
+    const QString fileName = p->firmwareName + QStringLiteral("-v") + QString::number(version) + p->firmwareExtension;
+    QUrl url(serverUrl() + QStringLiteral("/product/") + deviceName_ + QStringLiteral("/firmware/") + fileName);
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("q"), QStringLiteral("{http}"));
+    url.setQuery(query);
+
+    auto *manager = new QNetworkAccessManager;
+    QNetworkReply *reply = manager->get(QNetworkRequest(url));
+    QString error;
+    try {
+        const bool finished = reply->isFinished()
+            || (co_await qCoro(reply, &QNetworkReply::finished, std::chrono::milliseconds(kDownloadLimitMs)))
+                   .has_value();
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!finished) {
+            error = QStringLiteral("TimeoutException after 0:00:10.000000: Future not completed");
+        } else if (status.isValid() && status.toInt() != 200) {
+            // Refused: nothing is written.
+        } else if (reply->error() != QNetworkReply::NoError || !status.isValid()) {
+            error = reply->errorString();
+        } else {
+            // Written beside and renamed into place only when the whole body arrived.
+            const QString folder = co_await firmwareFolder();
+            if (!QDir().mkpath(folder))
+                throw std::runtime_error(("Cannot create " + folder).toStdString());
+            QSaveFile file(folder + pathSeparator_ + fileName);
+            if (!file.open(QIODevice::WriteOnly) || file.write(reply->readAll()) < 0 || !file.commit())
+                error = file.errorString();
+        }
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    if (!error.isEmpty())
+        AppLogger::log(QStringLiteral("downloadLatestFirmware error:") + error);
+    if (reply->isRunning())
+        reply->abort();
+    reply->deleteLater();
+    manager->deleteLater();
+}
+
+void DeviceCheckState::updateErrMessage(const QString &text)
+{
+    errMessage_ = text;
+    emit changed();
+}
+
+bool DeviceCheckState::requestSettings()
+{
+    if (settingsAllowed_)
+        return true;
+    updateErrMessage(currentStrings().main().needUpdate());
+    return false;
+}
+
+void DeviceCheckState::manualAccess(const QString &deviceId)
+{
+    if (!isSafeDeviceId(deviceId))
+        return;
+    const QString file = LocaleSettings::currentLocale() == AppLocale::ja ? QStringLiteral("manual_jp.pdf")
+                                                                          : QStringLiteral("manual_en.pdf");
+    tavrik::startDetached(webAccess(serverUrl() + QStringLiteral("/product/") + deviceId
+                                    + QStringLiteral("/document/") + file),
+                          QStringLiteral("manualAccess"));
+}
+
+void DeviceCheckState::hardwareNoticeAccess()
+{
+    tavrik::startDetached(webAccess(serverUrl() + QStringLiteral("/tavrik-fenrik-hw-update/")),
+                          QStringLiteral("hardwareNoticeAccess"));
+}

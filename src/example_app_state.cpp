@@ -1,0 +1,341 @@
+#include "example_app_state.h"
+
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStringDecoder>
+#include <QTimer>
+#include <qcoro/qcorotimer.h>
+
+#include "common/async.h"
+#include "common/console.h"
+#include "common/const/option_lists.h"
+#include "common/func.h"
+#include "common/logger.h"
+#include "common/theme.h"
+#include "device_check_state.h"
+#include "i18n/locale_settings.h"
+
+int deepSeekMode = 0;
+
+namespace prefs {
+
+QCoro::Task<> ready()
+{
+    QTimer turn;
+    turn.setSingleShot(true);
+    turn.start(0);
+    co_await turn;
+}
+
+std::optional<int> read(const QString &key)
+{
+    const QVariant v = QSettings().value(key);
+    bool ok = false;
+    const int value = v.toInt(&ok);
+    if (!v.isValid() || !ok)
+        return std::nullopt;
+    return value;
+}
+
+bool write(const QString &key, int value)
+{
+    QSettings settings;
+    settings.setValue(key, value);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+} // namespace prefs
+
+void deviceDetail(const PortHandle &port)
+{
+    auto text = [](const std::optional<QString> &t) { return t ? *t : QStringLiteral("null"); };
+    auto number = [](bool has, int n) { return has ? QString::number(n) : QStringLiteral("null"); };
+    try {
+        AppLogger::log(QStringLiteral("Description:") + text(port.description()));
+        AppLogger::log(QStringLiteral("Transport:") + QString::number(port.transport()));
+        const auto bus = port.usbBusAddress();
+        AppLogger::log(QStringLiteral("USB Bus:") + number(bus.has_value(), bus ? bus->first : 0));
+        AppLogger::log(QStringLiteral("USB Device:") + number(bus.has_value(), bus ? bus->second : 0));
+        const auto ids = port.usbVidPid();
+        AppLogger::log(QStringLiteral("Vendor ID:") + number(ids.has_value(), ids ? ids->first : 0));
+        AppLogger::log(QStringLiteral("Product ID:") + number(ids.has_value(), ids ? ids->second : 0));
+        AppLogger::log(QStringLiteral("Manufacturer:") + text(port.usbManufacturer()));
+        AppLogger::log(QStringLiteral("Product Name:") + text(port.usbProduct()));
+        AppLogger::log(QStringLiteral("Serial Number:") + text(port.usbSerial()));
+        AppLogger::log(QStringLiteral("MAC Address:") + text(port.bluetoothAddress()));
+    } catch (const SerialException &e) {
+        consolePrint(QStringLiteral("DeviceDetail-LogError:") + e.description());
+    }
+}
+
+std::optional<int> latestToolVersionFrom(const QString &versionFile)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+    const QStringList lines = versionFile.split(lineBreak);
+    if (lines.size() < 2 || lines[1].size() < 4)
+        return std::nullopt;
+    bool ok = false;
+    const int version = lines[1].mid(4).trimmed().toInt(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return version;
+}
+
+ExampleAppState::ExampleAppState(QObject *parent) : QObject(parent) {}
+
+ExampleAppState::~ExampleAppState()
+{
+    for (const auto &card : std::as_const(cards_))
+        card->detach();
+}
+
+void ExampleAppState::start()
+{
+    tavrik::startDetached(deepSeekCheck(), QStringLiteral("deepSeekCheck"));
+    tavrik::startDetached(taskTrayCheck(), QStringLiteral("taskTrayCheck"));
+    tavrik::startDetached(initPorts(), QStringLiteral("initPorts"));
+    tavrik::startDetached(langCheck(), QStringLiteral("langCheck"));
+    tavrik::startDetached(displayModeCheck(), QStringLiteral("displayModeCheck"));
+    tavrik::startDetached(verCheck(), QStringLiteral("verCheck"));
+}
+
+void ExampleAppState::rebuild()
+{
+    syncCards();
+    emit changed();
+}
+
+void ExampleAppState::syncCards()
+{
+    QList<std::shared_ptr<DeviceCheckState>> next;
+    QList<std::shared_ptr<DeviceCheckState>> created;
+    if (devicesFound_) {
+        for (const QString &port : std::as_const(devicePorts_)) {
+            auto same = [&port](const std::shared_ptr<DeviceCheckState> &c) { return c->address() == port; };
+            if (std::any_of(next.begin(), next.end(), same))
+                continue;
+            auto it = std::find_if(cards_.begin(), cards_.end(), same);
+            if (it != cards_.end()) {
+                next << *it;
+                continue;
+            }
+            QPointer<ExampleAppState> self(this);
+            auto card = DeviceCheckState::create(port, PortHandle(port), [self](bool loading) {
+                if (self)
+                    self->changeLoading(loading);
+            });
+            next << card;
+            created << card;
+        }
+    }
+    for (const auto &card : std::as_const(cards_)) {
+        if (!next.contains(card))
+            card->detach();
+    }
+    cards_ = next;
+    for (const auto &card : std::as_const(created))
+        card->initState();
+}
+
+QCoro::Task<> ExampleAppState::deepSeekCheck()
+{
+    QPointer<ExampleAppState> self(this);
+    co_await prefs::ready();
+    if (!self)
+        co_return;
+    deepSeekMode = prefs::read(prefs::deepSeekMode).value_or(0);
+}
+
+QCoro::Task<> ExampleAppState::taskTrayCheck()
+{
+    co_await prefs::ready();
+    // Read, and of no effect.
+    (void)prefs::read(prefs::taskTrayMode);
+}
+
+QCoro::Task<> ExampleAppState::langCheck()
+{
+    QPointer<ExampleAppState> self(this);
+    co_await prefs::ready();
+    if (!self)
+        co_return;
+    // Any stored value but 1 is English.
+    languageIndex_ = prefs::read(prefs::language).value_or(0) == 1 ? 1 : 0;
+    LocaleSettings::setLocale(languageIndex_ == 1 ? AppLocale::ja : AppLocale::en);
+    rebuild();
+}
+
+QCoro::Task<> ExampleAppState::displayModeCheck()
+{
+    QPointer<ExampleAppState> self(this);
+    co_await prefs::ready();
+    if (!self)
+        co_return;
+    setDisplayMode(prefs::read(prefs::displayMode).value_or(0));
+    rebuild();
+}
+
+QCoro::Task<> ExampleAppState::verCheck()
+{
+    QPointer<ExampleAppState> self(this);
+    const QString text = co_await fetchWebData(serverUrl() + QStringLiteral("/product/setting-tool/update.dat"));
+    if (!self || text.isEmpty())
+        co_return;
+    const std::optional<int> latest = latestToolVersionFrom(text);
+    if (!latest)
+        co_return;
+    latestToolVersion_ = *latest;
+    if (latestToolVersion_ > kToolVersion) {
+        newerToolAvailable_ = true;
+        rebuild();
+    }
+}
+
+QString ExampleAppState::fixEncoding(const std::optional<QString> &text)
+{
+    if (!text || text->isEmpty())
+        return {};
+    QByteArray bytes;
+    bytes.reserve(text->size());
+    for (const QChar c : *text) {
+        if (c.unicode() > 255)
+            return *text;
+        bytes.append(char(c.unicode()));
+    }
+    QStringDecoder system(QStringDecoder::System, QStringConverter::Flag::Stateless);
+    const QString decoded = system.decode(bytes);
+    return system.hasError() ? *text : decoded;
+}
+
+QCoro::Task<> ExampleAppState::initPorts()
+{
+    QPointer<ExampleAppState> self(this);
+    scanRunning_ = true;
+    devicesFound_ = false;
+    isLoading_ = true;
+    rebuild();
+
+    std::vector<PortInfo> listed;
+    try {
+        listed = listPorts();
+    } catch (const SerialException &e) {
+        // A listing that fails finds no ports; the overlay still comes down.
+        AppLogger::log(QStringLiteral("Error:") + e.stackTrace());
+    }
+    QStringList names;
+    for (const PortInfo &info : listed) {
+        if (!names.contains(info.name))
+            names << info.name;
+    }
+    portNames_ = names;
+
+    const QStringList &forbidden = deviceForbidden();
+    for (const QString &name : std::as_const(names)) {
+        const PortHandle handle(name);
+        const std::optional<QString> manufacturer = handle.usbManufacturer();
+        const std::optional<QString> description = handle.description();
+        const auto has = [](const std::optional<QString> &fact, const char *word) {
+            return fact && fact->contains(QLatin1String(word));
+        };
+        if (has(manufacturer, "Arduino") || has(description, "Arduino") || has(manufacturer, "Raspberry")) {
+            AppLogger::log(name + QStringLiteral(" is for MPU for Tavrik-Device.(") + handle.toString()
+                           + QLatin1Char(')'));
+            deviceDetail(handle);
+            devicePorts_ << name;
+            devicesFound_ = true;
+        } else if (deepSeekMode == 1) {
+            const QString shown = fixEncoding(description);
+            const bool barred = std::any_of(forbidden.begin(), forbidden.end(),
+                                            [&shown](const QString &word) { return shown.contains(word); });
+            if (barred) {
+                AppLogger::log(name + QStringLiteral(" is not member of Tavrik(") + shown + QLatin1Char(')'));
+                deviceDetail(handle);
+                continue;
+            }
+            AppLogger::log(name + QStringLiteral(" might be for MPU for Tavrik-Device.(") + handle.toString()
+                           + QLatin1Char(')'));
+            const QString reply = co_await paramUpdateStr(handle, QStringLiteral("ready;"));
+            if (!self)
+                co_return;
+            AppLogger::log(QStringLiteral("DeviceName:") + reply);
+            if (!reply.isEmpty()) {
+                deviceDetail(handle);
+                devicePorts_ << name;
+                devicesFound_ = true;
+            }
+        } else {
+            AppLogger::log(name + QStringLiteral(" is not member of Tavrik(") + fixEncoding(description)
+                           + QLatin1Char(')'));
+            deviceDetail(handle);
+        }
+    }
+
+    devicePorts_.removeDuplicates();
+    scanRunning_ = false;
+    rebuild();
+    if (!devicesFound_) {
+        isLoading_ = false;
+        rebuild();
+    }
+}
+
+QCoro::Task<> ExampleAppState::refresh()
+{
+    if (scanRunning_)
+        co_return;
+    QPointer<ExampleAppState> self(this);
+    scanRunning_ = true;
+    isLoading_ = true;
+    devicePorts_.clear();
+    rebuild();
+    co_await tavrik::delay(500);
+    if (!self)
+        co_return;
+    tavrik::startDetached(initPorts(), QStringLiteral("initPorts"));
+}
+
+void ExampleAppState::changeLoading(bool loading)
+{
+    isLoading_ = loading;
+    rebuild();
+}
+
+QString ExampleAppState::languageValue() const { return arrayLanguage().value(languageIndex_ == 1 ? 1 : 0); }
+
+QString ExampleAppState::displayModeValue() const
+{
+    // Any mode but 0 is dark.
+    return arrayDisplayMode().value(currentDisplayMode == 0 ? 0 : 1);
+}
+
+QCoro::Task<> ExampleAppState::changeLanguage(QString name, QString text)
+{
+    QPointer<ExampleAppState> self(this);
+    co_await prefs::ready();
+    if (!self)
+        co_return;
+    const std::optional<int> position = options::positionOf(arrayLanguage(), text);
+    if (!position)
+        co_return;
+    languageIndex_ = *position;
+    LocaleSettings::setLocale(*position == 1 ? AppLocale::ja : AppLocale::en);
+    prefs::write(prefs::language, *position);
+    rebuild();
+}
+
+QCoro::Task<> ExampleAppState::changeDisplayMode(QString name, QString text)
+{
+    QPointer<ExampleAppState> self(this);
+    co_await prefs::ready();
+    if (!self)
+        co_return;
+    const std::optional<int> position = options::positionOf(arrayDisplayMode(), text);
+    if (!position)
+        co_return;
+    currentDisplayMode = *position;
+    prefs::write(prefs::displayMode, *position);
+    // The new colours show at once, after the value was stored.
+    setDisplayMode(*position);
+    rebuild();
+}

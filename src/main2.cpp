@@ -1,0 +1,178 @@
+#include "main2.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "common/fonts.h"
+#include "common/widget/tn.h"
+#include "device/picture_paths.h"
+
+namespace {
+constexpr QRgb kBarGrey = 0xFF212121;
+constexpr QRgb kWhite54 = 0x8AFFFFFF;
+
+void fill(QWidget *w, QRgb colour)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, QColor::fromRgba(colour));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+} // namespace
+
+ZoomPanView::ZoomPanView(const QPixmap &pixmap, QWidget *parent) : QWidget(parent), pixmap_(pixmap)
+{
+    setObjectName(QStringLiteral("zoomPanView"));
+    setMinimumSize(50, 50);
+    setCursor(Qt::OpenHandCursor);
+}
+
+double ZoomPanView::fitScale() const
+{
+    if (pixmap_.isNull() || pixmap_.width() <= 0 || pixmap_.height() <= 0)
+        return 1;
+    const QSizeF logical = pixmap_.deviceIndependentSize();
+    return std::min(width() / logical.width(), height() / logical.height());
+}
+
+QRectF ZoomPanView::pictureRect() const
+{
+    const QSizeF size = pixmap_.deviceIndependentSize() * (fitScale() * zoom_);
+    const QPointF centre = QPointF(width() / 2.0, height() / 2.0) + pan_;
+    return QRectF(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height());
+}
+
+void ZoomPanView::zoomBy(double factor, QPointF around)
+{
+    const double next = std::clamp(zoom_ * factor, minZoom, maxZoom);
+    if (next == zoom_)
+        return;
+    // The point under the pointer stays where it is.
+    const QPointF centre = QPointF(width() / 2.0, height() / 2.0) + pan_;
+    const double k = next / zoom_;
+    pan_ += (around - centre) * (1 - k);
+    zoom_ = next;
+    update();
+}
+
+void ZoomPanView::panBy(QPointF delta)
+{
+    pan_ += delta;
+    update();
+}
+
+void ZoomPanView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!pixmap_.isNull())
+        p.drawPixmap(pictureRect(), pixmap_, QRectF(pixmap_.rect()));
+}
+
+void ZoomPanView::wheelEvent(QWheelEvent *event)
+{
+    const double steps = event->angleDelta().y() / 120.0;
+    if (steps != 0)
+        zoomBy(std::pow(1.1, steps), event->position());
+    event->accept();
+}
+
+void ZoomPanView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        dragging_ = true;
+        dragFrom_ = event->position();
+        setCursor(Qt::ClosedHandCursor);
+    }
+}
+
+void ZoomPanView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!dragging_)
+        return;
+    panBy(event->position() - dragFrom_);
+    dragFrom_ = event->position();
+}
+
+void ZoomPanView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        dragging_ = false;
+        setCursor(Qt::OpenHandCursor);
+    }
+}
+
+QWidget *makeImageBody(const QString &viewPath, bool withPath, QWidget *parent)
+{
+    const QPixmap pixmap(tavrik::pictures::resource(viewPath));
+    if (!pixmap.isNull()) {
+        auto *view = new ZoomPanView(pixmap, parent);
+        fill(view, 0xFF000000);
+        return view;
+    }
+    auto *missing = new QWidget(parent);
+    missing->setObjectName(QStringLiteral("imageMissing"));
+    fill(missing, 0xFF000000);
+    auto *column = new QVBoxLayout(missing);
+    column->addStretch(1);
+    auto *icon = makeGlyphLabel(kBrokenImageGlyph, GlyphStyle::regular, 64, QColor::fromRgba(kWhite54), missing);
+    icon->setObjectName(QStringLiteral("brokenImageIcon"));
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    if (withPath) {
+        column->addSpacing(16);
+        auto *text = new TN(QStringLiteral("Image not found:\n") + viewPath, 14, 400, QColor::fromRgba(kWhite54),
+                            missing);
+        text->setObjectName(QStringLiteral("imageNotFound"));
+        text->setAlignment(Qt::AlignHCenter);
+        column->addWidget(text, 0, Qt::AlignHCenter);
+    }
+    column->addStretch(1);
+    return missing;
+}
+
+ImageViewerWindow::ImageViewerWindow(QString viewPath, QString deviceName, QString direction, QWidget *parent)
+    : ImageViewerWindow(ImageWindowArguments{std::move(viewPath), std::move(deviceName), std::move(direction)},
+                        parent)
+{
+}
+
+ImageViewerWindow::ImageViewerWindow(const ImageWindowArguments &args, QWidget *parent)
+    : QWidget(parent), args_(args)
+{
+    // Its own look: the same in either display mode and language.
+    setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    setWindowTitle(title());
+    setGeometry(initialFrame());
+    fill(this, 0xFF000000);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("titleBar"));
+    bar->setFixedHeight(56);
+    fill(bar, kBarGrey);
+    auto *barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(16, 0, 16, 0);
+    titleLabel_ = new QLabel(title(), bar);
+    titleLabel_->setTextFormat(Qt::PlainText);
+    QFont f = titleLabel_->font();
+    f.setPixelSize(20);
+    f.setWeight(QFont::Medium);
+    titleLabel_->setFont(f);
+    QPalette tp = titleLabel_->palette();
+    tp.setColor(QPalette::WindowText, Qt::white);
+    titleLabel_->setPalette(tp);
+    barRow->addWidget(titleLabel_);
+    column->addWidget(bar);
+
+    body_ = makeImageBody(args_.viewPath, true, this);
+    column->addWidget(body_, 1);
+}
