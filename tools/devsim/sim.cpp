@@ -329,10 +329,11 @@ void Sim::resetFromEnvironment()
     load("{\"ports\":[]}", &error);
 }
 
+// Never destroyed: a program may free its ports or wait on them during its own exit.
 Sim &sim()
 {
-    static Sim instance;
-    return instance;
+    static Sim *instance = new Sim;
+    return *instance;
 }
 
 std::unique_lock<std::mutex> lockSim()
