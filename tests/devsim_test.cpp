@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <dlfcn.h>
 #include <thread>
 
 #include "support/devsim_client.h"
@@ -556,6 +557,16 @@ TEST_F(Devsim, ConfigAndTraceFilesFromTheEnvironment)
     EXPECT_EQ(kinds, (QStringList{"open", "write", "read", "close"}));
     unsetenv("TAVRIK_DEVSIM_CONFIG");
     unsetenv("TAVRIK_DEVSIM_TRACE");
+}
+
+TEST_F(Devsim, TheProgramLoadingTheFolderGetsTheSameInstance)
+{
+    const QFileInfo library(client().libraryPath());
+    const QString byFolder = library.absolutePath() + QStringLiteral("/./") + library.fileName();
+    void *again = dlopen(byFolder.toLocal8Bit().constData(), RTLD_NOW);
+    ASSERT_NE(again, nullptr) << dlerror();
+    EXPECT_EQ(dlsym(again, "sp_open"), client().symbol("sp_open"));
+    dlclose(again);
 }
 
 TEST_F(Devsim, ExampleConfigurationServesSeveralModels)
