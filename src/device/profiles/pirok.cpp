@@ -1,6 +1,5 @@
 #include "device/profiles/pirok.h"
 
-#include "common/const/key_catalogue.h"
 #include "device/profiles/placeholder_view.h"
 #include "device/profiles/profile_lists.h"
 #include "device/profiles/profile_parts.h"
@@ -14,33 +13,22 @@ QWidget *pirokViewBuilder(const QString &deviceName, const QString &direction, c
 
 const DeviceProfile &pirokProfile()
 {
-    static const DeviceProfile profile{
-        .channels = {"A", "B"},
-        .modes = {"Game", "Work", "Mouse", "Pad"},
-        .stickModes = profileparts::stickModeNames(),
-        .keyNames = profiledata::pirokKeyNames(),
-        .defaultKeys = unassignedKeys(profiledata::pirokKeyNames()),
-        .defaultParams = profiledata::pirokDefaultParams(),
-        .preferenceIndex = {},
-        .macroCommands = profileparts::macroCommandNames(),
-        .macroAddresses = profileparts::twoBankMacroAddresses(),
-        .keyCodes = keycat::screenCodeList(KeyCatalogue::Legacy),
-        .firmwareExtension = ".hex",
-        .firmwareName = "Tavrik-Pirok",
-        .minFirmwareVersion = 28,
-        .hasControl = false,
-        .hasAutoChannel = false,
-        .channelCount = 2,
-        .directionLabel = pirokDirectionLabel,
-        .viewBuilder = pirokViewBuilder,
-        .stkFormat = "short",
-        .updateMethod = "avrdude",
-        .uniqueKeysBuilder = {},
-        .sensor = std::nullopt,
-        .paramIndex = nullptr,
-        .keyTableBases = std::nullopt,
-        .paramOrder = std::nullopt,
-        .isTrackball = false,
-    };
+    static const DeviceProfile profile = [] {
+        DeviceProfile p = profileparts::twoBankBase();
+        p.channels = {"A", "B"};
+        p.modes = {"Game", "Work", "Mouse", "Pad"};
+        p.stickModes = profileparts::stickModeNames();
+        profileparts::setKeys(p, profiledata::pirokKeyNames());
+        p.defaultParams = profiledata::pirokDefaultParams();
+        p.macroCommands = profileparts::macroCommandNames();
+        p.macroAddresses = profileparts::twoBankMacroAddresses();
+        p.firmwareName = "Tavrik-Pirok";
+        p.minFirmwareVersion = 28;
+        p.channelCount = 2;
+        p.stkFormat = "short";
+        p.directionLabel = pirokDirectionLabel;
+        p.viewBuilder = pirokViewBuilder;
+        return p;
+    }();
     return profile;
 }
