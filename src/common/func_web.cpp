@@ -2,6 +2,7 @@
 #include "common/func.h"
 
 #include "common/logger.h"
+#include "common/waker.h"
 
 #include <QDeadlineTimer>
 #include <QDesktopServices>
@@ -13,14 +14,12 @@
 #include <QStringDecoder>
 #include <QUrl>
 #include <cerrno>
-#include <qcoro/qcorosignal.h>
 #include <stdexcept>
 
 namespace {
 
 // Follows one reply's progress; lives until the loop is done with it.
-class FetchWatch : public QObject {
-    Q_OBJECT
+class FetchWatch : public tavrik::Waker {
 public:
     bool sent = false;  // the request went out
     bool head = false;  // the response head arrived
@@ -30,10 +29,8 @@ public:
         sent |= s;
         head |= h;
         done |= d;
-        emit changed();
+        notify();
     }
-signals:
-    void changed();
 };
 
 // Waits until the watch reaches the wanted stage; false when the time ran out.
@@ -43,8 +40,7 @@ QCoro::Task<bool> reach(FetchWatch *watch, bool FetchWatch::*stage, int ms)
     while (!(watch->*stage) && !watch->done) {
         if (deadline.hasExpired())
             co_return false;
-        co_await qCoro(watch, &FetchWatch::changed,
-                       std::chrono::milliseconds(std::max<qint64>(1, deadline.remainingTime())));
+        co_await watch->sleep(int(std::max<qint64>(1, deadline.remainingTime())));
     }
     co_return true;
 }
@@ -162,5 +158,3 @@ QCoro::Task<> webAccess(QString address)
         throw std::runtime_error((QStringLiteral("Could not launch ") + url.toString()).toStdString());
     co_return;
 }
-
-#include "func_web.moc"

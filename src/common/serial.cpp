@@ -1,5 +1,7 @@
 #include "common/serial.h"
 
+#include "common/waker.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QHash>
@@ -11,7 +13,6 @@
 #include <cerrno>
 #include <deque>
 #include <mutex>
-#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
 #include <thread>
 #include <variant>
@@ -261,12 +262,6 @@ QCoro::Task<bool> writeAll(PortHandle port, QByteArray bytes, int limitMs)
 // ---------------------------------------------------------------- reader
 
 namespace {
-class ReaderWake : public QObject {
-    Q_OBJECT
-signals:
-    void changed();
-};
-
 // The worker waits in short slices so that stop() joins at once; a block
 // that arrives still wakes it straight away.
 constexpr unsigned kWaitSliceMs = 2;
@@ -284,8 +279,8 @@ struct PortReader::Core {
     std::optional<SerialException> failure;
     std::function<void(const QByteArray &)> sinkBlock;
     std::function<void(const SerialException &)> sinkError;
-    // Signalled on every delivery; next() waits on it.
-    ReaderWake wake;
+    // Wakes next() on every delivery; also the context of the worker's posts.
+    tavrik::Waker wake;
 
     Core(PortHandle p, int w) : port(std::move(p)), waitMs(w) {}
 
@@ -312,7 +307,7 @@ struct PortReader::Core {
         } else {
             queue.push_back(std::move(item));
         }
-        emit wake.changed();
+        wake.notify();
     }
 
     void run()
@@ -367,7 +362,7 @@ struct PortReader::Core {
         stopped = true;
         ended = true;
         queue.clear();
-        emit wake.changed();
+        wake.notify();
     }
 };
 
@@ -414,8 +409,7 @@ QCoro::Task<std::optional<QByteArray>> PortReader::next(int timeoutMs)
         }
         if (core->ended || deadline.hasExpired())
             co_return std::nullopt;
-        const auto left = std::chrono::milliseconds(std::max<qint64>(1, deadline.remainingTime()));
-        co_await qCoro(&core->wake, &ReaderWake::changed, left);
+        co_await core->wake.sleep(int(std::max<qint64>(1, deadline.remainingTime())));
     }
 }
 
@@ -529,5 +523,3 @@ std::vector<PortInfo> listPorts()
     sp->sp_free_port_list(list);
     return result;
 }
-
-#include "serial.moc"
