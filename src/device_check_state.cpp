@@ -172,9 +172,11 @@ QCoro::Task<> DeviceCheckState::downloadLatestFirmware(int version)
     QNetworkReply *reply = manager->get(QNetworkRequest(url));
     QString error;
     try {
-        const bool finished = reply->isFinished()
-            || (co_await qCoro(reply, &QNetworkReply::finished, std::chrono::milliseconds(kDownloadLimitMs)))
-                   .has_value();
+        bool finished = reply->isFinished();
+        if (!finished) {
+            const auto done = co_await qCoro(reply, &QNetworkReply::finished, std::chrono::milliseconds(kDownloadLimitMs));
+            finished = done.has_value();
+        }
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!finished) {
             error = QStringLiteral("TimeoutException after 0:00:10.000000: Future not completed");

@@ -208,14 +208,10 @@ QString ExampleAppState::fixEncoding(const std::optional<QString> &text)
     return system.hasError() ? *text : decoded;
 }
 
-QCoro::Task<> ExampleAppState::initPorts()
+namespace {
+// The serial ports, each name once, first come first kept.
+QStringList listPortNames()
 {
-    QPointer<ExampleAppState> self(this);
-    scanRunning_ = true;
-    devicesFound_ = false;
-    isLoading_ = true;
-    rebuild();
-
     std::vector<PortInfo> listed;
     try {
         listed = listPorts();
@@ -228,46 +224,64 @@ QCoro::Task<> ExampleAppState::initPorts()
         if (!names.contains(info.name))
             names << info.name;
     }
-    portNames_ = names;
+    return names;
+}
+} // namespace
 
+void ExampleAppState::keepPort(const QString &name, const PortHandle &handle)
+{
+    deviceDetail(handle);
+    devicePorts_ << name;
+    devicesFound_ = true;
+}
+
+bool ExampleAppState::examinePort(const QString &name, const PortHandle &handle)
+{
+    const std::optional<QString> manufacturer = handle.usbManufacturer();
+    const std::optional<QString> description = handle.description();
+    const auto has = [](const std::optional<QString> &fact, const char *word) {
+        return fact && fact->contains(QLatin1String(word));
+    };
+    if (has(manufacturer, "Arduino") || has(description, "Arduino") || has(manufacturer, "Raspberry")) {
+        AppLogger::log(name + QStringLiteral(" is for MPU for Tavrik-Device.(") + handle.toString() + QLatin1Char(')'));
+        keepPort(name, handle);
+        return false;
+    }
+    const QString shown = fixEncoding(description);
     const QStringList &forbidden = deviceForbidden();
-    for (const QString &name : std::as_const(names)) {
+    const bool barred = std::any_of(forbidden.begin(), forbidden.end(),
+                                    [&shown](const QString &word) { return shown.contains(word); });
+    if (deepSeekMode == 1 && !barred) {
+        AppLogger::log(name + QStringLiteral(" might be for MPU for Tavrik-Device.(") + handle.toString()
+                       + QLatin1Char(')'));
+        return true;
+    }
+    AppLogger::log(name + QStringLiteral(" is not member of Tavrik(") + shown + QLatin1Char(')'));
+    deviceDetail(handle);
+    return false;
+}
+
+QCoro::Task<> ExampleAppState::initPorts()
+{
+    QPointer<ExampleAppState> self(this);
+    scanRunning_ = true;
+    devicesFound_ = false;
+    isLoading_ = true;
+    rebuild();
+
+    const QStringList names = listPortNames();
+    portNames_ = names;
+    // Ports are looked at one after another; a probe is awaited before the next.
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString name = names.at(i);
         const PortHandle handle(name);
-        const std::optional<QString> manufacturer = handle.usbManufacturer();
-        const std::optional<QString> description = handle.description();
-        const auto has = [](const std::optional<QString> &fact, const char *word) {
-            return fact && fact->contains(QLatin1String(word));
-        };
-        if (has(manufacturer, "Arduino") || has(description, "Arduino") || has(manufacturer, "Raspberry")) {
-            AppLogger::log(name + QStringLiteral(" is for MPU for Tavrik-Device.(") + handle.toString()
-                           + QLatin1Char(')'));
-            deviceDetail(handle);
-            devicePorts_ << name;
-            devicesFound_ = true;
-        } else if (deepSeekMode == 1) {
-            const QString shown = fixEncoding(description);
-            const bool barred = std::any_of(forbidden.begin(), forbidden.end(),
-                                            [&shown](const QString &word) { return shown.contains(word); });
-            if (barred) {
-                AppLogger::log(name + QStringLiteral(" is not member of Tavrik(") + shown + QLatin1Char(')'));
-                deviceDetail(handle);
-                continue;
-            }
-            AppLogger::log(name + QStringLiteral(" might be for MPU for Tavrik-Device.(") + handle.toString()
-                           + QLatin1Char(')'));
+        if (examinePort(name, handle)) {
             const QString reply = co_await paramUpdateStr(handle, QStringLiteral("ready;"));
             if (!self)
                 co_return;
             AppLogger::log(QStringLiteral("DeviceName:") + reply);
-            if (!reply.isEmpty()) {
-                deviceDetail(handle);
-                devicePorts_ << name;
-                devicesFound_ = true;
-            }
-        } else {
-            AppLogger::log(name + QStringLiteral(" is not member of Tavrik(") + fixEncoding(description)
-                           + QLatin1Char(')'));
-            deviceDetail(handle);
+            if (!reply.isEmpty())
+                keepPort(name, handle);
         }
     }
 

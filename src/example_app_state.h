@@ -91,6 +91,10 @@ signals:
 private:
     void rebuild();
     void syncCards();
+    // Logs what the scan makes of a port and keeps it when its facts say so;
+    // true when it is to be probed with "ready;".
+    bool examinePort(const QString &name, const PortHandle &handle);
+    void keepPort(const QString &name, const PortHandle &handle);
 
     bool isLoading_ = false;
     QStringList portNames_;

@@ -441,7 +441,9 @@ struct PortLockAwaiter {
 
 QCoro::Task<PortLock> PortLock::acquire(QString portName)
 {
-    co_await PortLockAwaiter{portName};
+    // Named: g++ 12 destroys an aggregate temporary awaited with co_await twice.
+    PortLockAwaiter awaiter{portName};
+    co_await awaiter;
     PortLock lock(portName);
     lock.m_held = true;
     co_return lock;

@@ -1,0 +1,73 @@
+#include "support/web_server.h"
+
+#include <QDesktopServices>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace testenv {
+
+WebServer::WebServer()
+{
+    server_.listen(QHostAddress::LocalHost, 0);
+    qputenv("TAVRIK_SERVER_URL", url().toUtf8());
+    connect(&server_, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *socket = server_.nextPendingConnection())
+            serve(socket);
+    });
+}
+
+WebServer::~WebServer() { qunsetenv("TAVRIK_SERVER_URL"); }
+
+QString WebServer::url() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+
+void WebServer::set(const QString &path, const Route &route) { routes_[path] = route; }
+
+int WebServer::count(const QString &path) const
+{
+    int n = 0;
+    for (const QString &r : requests_)
+        n += r.section(QLatin1Char('?'), 0, 0) == path;
+    return n;
+}
+
+void WebServer::serve(QTcpSocket *socket)
+{
+    auto buffer = std::make_shared<QByteArray>();
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
+        buffer->append(socket->readAll());
+        if (!buffer->contains("\r\n\r\n"))
+            return;
+        const QList<QByteArray> requestLine = buffer->left(buffer->indexOf("\r\n")).split(' ');
+        buffer->clear();
+        const QString target = QString::fromUtf8(requestLine.value(1));
+        requests_ << QUrl::fromPercentEncoding(target.toUtf8());
+        const QString path = target.section(QLatin1Char('?'), 0, 0);
+        const Route route = routes_.value(path, Route{404, "not found"});
+        auto answer = [socket, route] {
+            const qsizetype length = route.cutShort ? route.body.size() * 2 : route.body.size();
+            socket->write("HTTP/1.1 " + QByteArray::number(route.status) + " X\r\nContent-Length: "
+                          + QByteArray::number(length) + "\r\nConnection: close\r\n\r\n" + route.body);
+            socket->flush();
+            socket->disconnectFromHost();
+        };
+        if (route.delayMs > 0)
+            QTimer::singleShot(route.delayMs, socket, answer);
+        else
+            answer();
+    });
+}
+
+BrowserStub::BrowserStub()
+{
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
+}
+
+BrowserStub::~BrowserStub()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
+} // namespace testenv
