@@ -263,6 +263,7 @@ void ExampleApp::syncCards()
     }
     for (const QPointer<DeviceCheck> &gone : std::as_const(cards_)) {
         if (gone) {
+            cardLayout_->removeWidget(gone);
             gone->hide();
             gone->deleteLater();
         }

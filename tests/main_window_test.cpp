@@ -1,0 +1,335 @@
+// The main window: its start-up steps, the preferences, the version notice,
+// the busy overlay, the refresh button, the logo and the side panel's links.
+#include <QPushButton>
+#include <QSettings>
+#include <QToolButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "common/async.h"
+#include "common/theme.h"
+#include "common/widget/dropdown_item.h"
+#include "common/widget/overlay_loading.h"
+#include "common/widget/page_stack.h"
+#include "common/widget/tn.h"
+#include "device_check.h"
+#include "device_check_state.h"
+#include "example_app.h"
+#include "i18n/locale_settings.h"
+#include "later_pages.h"
+#include "licence.h"
+#include "main_entry.h"
+#include "support/capture.h"
+#include "support/shell_rig.h"
+#include "support/test_env.h"
+#include "support/web_server.h"
+
+using namespace shellrig;
+
+namespace {
+
+void store(const QString &key, int value)
+{
+    QSettings s;
+    s.setValue(key, value);
+    s.sync();
+}
+
+std::optional<int> stored(const QString &key)
+{
+    const QVariant v = QSettings().value(key);
+    return v.isValid() ? std::optional<int>(v.toInt()) : std::nullopt;
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim().ok()) << sim().loadError().toStdString();
+        tavrik::setDelayScale(0.05);
+        LocaleSettings::setLocale(AppLocale::en);
+        setDisplayMode(0);
+        deepSeekMode = 0;
+    }
+
+    // The window after its start-up steps have run.
+    void open(const QJsonArray &ports = {})
+    {
+        ASSERT_TRUE(load(ports));
+        window = std::make_unique<AppWindow>();
+        window->resize(1200, 720);
+        window->show();
+        app = window->home();
+        ASSERT_TRUE(waitFor([&] { return !state()->scanRunning(); }));
+        testenv::spin(50);
+    }
+
+    ExampleAppState *state() const { return app->state(); }
+    bool allIdentified() const
+    {
+        const auto &cards = state()->cards();
+        return std::all_of(cards.begin(), cards.end(), [](const auto &c) { return c->identified(); });
+    }
+    QPushButton *link(const QString &key) const
+    {
+        for (QPushButton *b : app->linkButtons())
+            if (b->property("labelKey").toString() == key)
+                return b;
+        return nullptr;
+    }
+
+    testenv::WebServer server;
+    std::unique_ptr<AppWindow> window;
+    ExampleApp *app = nullptr;
+};
+
+TEST_F(MainWindow, AFreshStartIsEnglishLightAndProbesNothing)
+{
+    open({QJsonObject{{"name", "/dev/cu.other"}, {"description", "USB-Serial"}, {"device", device("tavrik-gallix", 1, 0)}}});
+    EXPECT_EQ(app->title(), QStringLiteral("Select the device."));
+    EXPECT_EQ(LocaleSettings::currentLocale(), AppLocale::en);
+    EXPECT_FALSE(isDarkMode());
+    EXPECT_EQ(app->languageChooser()->shownText(), QStringLiteral("English"));
+    EXPECT_EQ(app->displayModeChooser()->shownText(), QStringLiteral("Light"));
+    EXPECT_EQ(deepSeekMode, 0);
+    EXPECT_TRUE(sim().writes("/dev/cu.other").isEmpty());
+    EXPECT_FALSE(app->overlay()->isLoading());
+    EXPECT_EQ(app->noDeviceTexts()[0]->text(), QStringLiteral("No device was found."));
+    EXPECT_EQ(app->noDeviceTexts()[1]->text(),
+              QStringLiteral("If the device is connected to a USB hub, please try connecting it directly to the USB "
+                             "port on your PC."));
+    EXPECT_TRUE(app->noDeviceTexts()[0]->isVisible());
+    EXPECT_FALSE(app->versionNotice()->isVisible());
+    EXPECT_EQ(window->windowTitle(), QString());
+}
+
+TEST_F(MainWindow, StoredPreferencesAreApplied)
+{
+    const struct {
+        int language, displayMode;
+        AppLocale locale;
+        const char *languageShown, *modeShown, *title;
+        bool dark;
+    } cases[] = {
+        {1, 1, AppLocale::ja, "日本語", "Dark", "接続するデバイスを選択してください。", true},
+        {0, 0, AppLocale::en, "English", "Light", "Select the device.", false},
+        // Values the program never stores: any language but 1 is English, any mode but 0 dark.
+        {5, 7, AppLocale::en, "English", "Dark", "Select the device.", true},
+        {-1, -1, AppLocale::en, "English", "Dark", "Select the device.", true},
+    };
+    for (const auto &c : cases) {
+        store("language", c.language);
+        store("displayMode", c.displayMode);
+        open();
+        EXPECT_EQ(LocaleSettings::currentLocale(), c.locale) << c.language;
+        EXPECT_EQ(app->languageChooser()->shownText(), QString::fromUtf8(c.languageShown)) << c.language;
+        EXPECT_EQ(app->displayModeChooser()->shownText(), QString::fromUtf8(c.modeShown)) << c.displayMode;
+        EXPECT_EQ(app->title(), QString::fromUtf8(c.title));
+        EXPECT_EQ(isDarkMode(), c.dark) << c.displayMode;
+        const QColor side = app->sidePanel()->palette().color(QPalette::Window);
+        EXPECT_EQ(side.rgba(), c.dark ? 0xFF2C2C2Cu : themecolor::blue) << c.displayMode;
+        window.reset();
+    }
+}
+
+TEST_F(MainWindow, ChoicesAreStoredAndReadBack)
+{
+    open();
+    emit app->languageChooser()->activated(1);
+    ASSERT_TRUE(waitFor([&] { return stored("language") == 1; }));
+    EXPECT_EQ(LocaleSettings::currentLocale(), AppLocale::ja);
+    EXPECT_EQ(app->title(), QStringLiteral("接続するデバイスを選択してください。"));
+    EXPECT_EQ(link("main.officialWeb")->text(), QStringLiteral("公式Webサイト"));
+    EXPECT_EQ(link("main.toolDownload")->text(), QStringLiteral("ツールダウンロード"));
+    EXPECT_EQ(app->noDeviceTexts()[0]->text(), QStringLiteral("デバイスが接続されていません。"));
+    // The fixed labels read the same in both languages.
+    EXPECT_EQ(link("YouTube")->text(), QStringLiteral("YouTube"));
+    EXPECT_EQ(link("X (Twitter)")->text(), QStringLiteral("X (Twitter)"));
+    EXPECT_EQ(app->licencesLink()->text(), QStringLiteral("OSS Licences"));
+    QStringList texts;
+    for (TN *t : app->sidePanel()->findChildren<TN *>())
+        texts << t->text();
+    EXPECT_TRUE(texts.contains("Language/言語"));
+    EXPECT_TRUE(texts.contains("Display Mode"));
+    EXPECT_TRUE(texts.contains("ver. 24"));
+    EXPECT_TRUE(texts.contains("設定ツール"));
+
+    emit app->displayModeChooser()->activated(1);
+    ASSERT_TRUE(waitFor([&] { return stored("displayMode") == 1; }));
+    // At once, without an animation.
+    EXPECT_TRUE(isDarkMode());
+    EXPECT_EQ(app->sidePanel()->palette().color(QPalette::Window).rgba(), 0xFF2C2C2Cu);
+    EXPECT_EQ(app->displayModeChooser()->shownText(), QStringLiteral("Dark"));
+
+    // A new start reads both back.
+    window.reset();
+    LocaleSettings::setLocale(AppLocale::en);
+    setDisplayMode(0);
+    open();
+    EXPECT_EQ(LocaleSettings::currentLocale(), AppLocale::ja);
+    EXPECT_TRUE(isDarkMode());
+
+    emit app->languageChooser()->activated(0);
+    emit app->displayModeChooser()->activated(0);
+    ASSERT_TRUE(waitFor([&] { return stored("language") == 0 && stored("displayMode") == 0; }));
+    EXPECT_EQ(LocaleSettings::currentLocale(), AppLocale::en);
+    EXPECT_FALSE(isDarkMode());
+}
+
+TEST(ToolVersionFile, SecondLineNamesTheLatestTool)
+{
+    const struct {
+        const char *text;
+        std::optional<int> version;
+    } cases[] = {
+        {"tool\nVER:25", 25},   {"tool\r\nVER: +26 \r\nmore", 26}, {"tool\rVER:-1", -1},
+        {"tool\nVER:24\n", 24}, {"one line", std::nullopt},        {"tool\nVER", std::nullopt},
+        {"tool\nVER:2a", std::nullopt}, {"tool\n", std::nullopt},   {"", std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(latestToolVersionFrom(QString::fromLatin1(c.text)), c.version) << c.text;
+}
+
+TEST_F(MainWindow, ANewerToolIsAnnounced)
+{
+    for (const auto &[file, shown] : {std::pair{"tool\nVER:25", true}, std::pair{"tool\nVER:24", false},
+                                      std::pair{"only one line", false}}) {
+        server.set("/product/setting-tool/update.dat", QByteArray(file));
+        open();
+        ASSERT_TRUE(waitFor([&] { return server.count("/product/setting-tool/update.dat") > 0; }));
+        testenv::spin(100);
+        EXPECT_EQ(app->versionNotice()->isVisible(), shown) << file;
+        EXPECT_EQ(state()->newerToolAvailable(), shown) << file;
+        if (shown)
+            EXPECT_EQ(app->versionNotice()->text(), QStringLiteral("Latest version is 25.\nPlease update to the latest."));
+        window.reset();
+    }
+}
+
+TEST_F(MainWindow, TheOverlayComesDownWithTheFirstCard)
+{
+    QJsonObject slow = port("/dev/cu.slow", device("tavrik-corvel", 5, 0));
+    slow["failure"] = QJsonObject{{"replyDelayMs", 400}};
+    open({port("/dev/cu.fast", device("tavrik-gallix", 3, 0)), slow,
+          port("/dev/cu.quimbel", device("tavrik-quimbel", 1, 0), "Raspberry Pi", "Pico2")});
+    EXPECT_TRUE(app->overlay()->isLoading());
+    ASSERT_EQ(app->deviceCards().size(), 3);
+    ASSERT_TRUE(waitFor([&] { return state()->cards()[0]->identified(); }));
+    testenv::spin(20);
+    EXPECT_FALSE(state()->cards()[1]->identified());
+    EXPECT_FALSE(app->overlay()->isLoading());
+    ASSERT_TRUE(waitFor([&] { return allIdentified(); }));
+    const QList<DeviceCheck *> cards = app->deviceCards();
+    EXPECT_TRUE(cards[0]->isVisible());
+    EXPECT_TRUE(cards[1]->isVisible());
+    EXPECT_FALSE(cards[2]->isVisible());
+    EXPECT_EQ(cards[1]->headingText()->text(), QStringLiteral("TAVRIK-CORVEL-(STD) ver.5"));
+}
+
+TEST_F(MainWindow, RefreshScansAgainButNotWhileAScanRuns)
+{
+    store("deepSeekMode", 1);
+    open({port("/dev/cu.gallix", device("tavrik-gallix", 3, 0)),
+          port("/dev/cu.silent", {}, "FTDI", "FT232R", "USB-Serial")});
+    ASSERT_TRUE(waitFor([&] { return allIdentified(); }));
+    EXPECT_EQ(sim().writes("/dev/cu.gallix").count("ready;"), 1);
+    testenv::Capture capture;
+
+    QTest::mouseClick(app->refreshButton(), Qt::LeftButton);
+    // The cards go at once and the overlay shows.
+    EXPECT_TRUE(app->deviceCards().isEmpty());
+    EXPECT_TRUE(app->overlay()->isLoading());
+    // A second press while the scan waits for the probe starts nothing.
+    ASSERT_TRUE(waitFor([&] { return sim().writes("/dev/cu.silent").size() == 1; }));
+    EXPECT_TRUE(state()->scanRunning());
+    QTest::mouseClick(app->refreshButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !state()->scanRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return state()->cards().size() == 1 && allIdentified(); }));
+    testenv::spin(100);
+    EXPECT_EQ(sim().writes("/dev/cu.silent"), QStringList{"ready;"});
+    EXPECT_EQ(capture.linesStarting("/dev/cu.silent might be for MPU").size(), 1);
+    EXPECT_EQ(sim().writes("/dev/cu.gallix").count("ready;"), 2);
+    EXPECT_FALSE(app->overlay()->isLoading());
+}
+
+TEST_F(MainWindow, TheTwentiethLogoTapOpensTheRawRecordPage)
+{
+    open();
+    for (int i = 1; i <= 19; ++i)
+        QTest::mouseClick(app->logo(), Qt::LeftButton);
+    EXPECT_EQ(window->stack()->depth(), 1);
+    // The count survives rebuilds.
+    LocaleSettings::setLocale(AppLocale::ja);
+    QTest::mouseClick(app->logo(), Qt::LeftButton);
+    ASSERT_EQ(window->stack()->depth(), 2);
+    auto *page = qobject_cast<PlaceholderPage *>(window->stack()->top());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->pageName(), QStringLiteral("PointerEdit"));
+    window->stack()->close(page);
+    QTest::mouseClick(app->logo(), Qt::LeftButton);
+    EXPECT_EQ(window->stack()->depth(), 2);
+    EXPECT_EQ(app->logo()->state().tapCount(), 21);
+}
+
+TEST_F(MainWindow, LinksOpenTheMakersPages)
+{
+    testenv::BrowserStub browser;
+    open();
+    ASSERT_EQ(app->linkButtons().size(), 4);
+    for (QPushButton *b : app->linkButtons())
+        QTest::mouseClick(b, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return browser.opened().size() == 4; }));
+    EXPECT_EQ(browser.opened()[0].toString(), server.url() + "/");
+    EXPECT_EQ(browser.opened()[1].toString(), server.url() + "/download/");
+    EXPECT_EQ(browser.opened()[2].host(), QStringLiteral("www.youtube.com"));
+    EXPECT_EQ(browser.opened()[3].host(), QStringLiteral("x.com"));
+}
+
+TEST_F(MainWindow, TheLicencesLinkOpensTheAboutPage)
+{
+    open();
+    QTest::mouseClick(app->licencesLink(), Qt::LeftButton);
+    auto *page = qobject_cast<LicencePage *>(window->stack()->top());
+    ASSERT_NE(page, nullptr);
+    QStringList names;
+    for (const ComponentLicence &c : LicencePage::components())
+        names << c.name;
+    EXPECT_EQ(names, (QStringList{"Qt", "QCoro", "libserialport", "libzip", "Noto Sans CJK", "Font Awesome Free",
+                                  "GoogleTest"}));
+    EXPECT_EQ(page->cards().size(), names.size());
+    QStringList texts;
+    for (TN *t : page->findChildren<TN *>())
+        texts << t->text();
+    EXPECT_TRUE(texts.contains("Tavrik-Device Key Setting Tool"));
+    EXPECT_TRUE(texts.contains("ver24"));
+    QTest::mouseClick(page->backButton(), Qt::LeftButton);
+    EXPECT_EQ(window->stack()->depth(), 1);
+}
+
+TEST(StartUp, WindowSetUp)
+{
+    AppWindow window;
+    setupWindow(&window);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Tavrik-Device Key Setting Tool"));
+    EXPECT_EQ(window.minimumSize(), QSize(1200, 720));
+    EXPECT_EQ(window.maximumSize(), QSize(6000, 3600));
+    EXPECT_EQ(window.size(), QSize(1200, 720) * window.screen()->devicePixelRatio());
+    EXPECT_EQ(window.geometry().center(), window.screen()->geometry().center());
+    ASSERT_NE(window.home(), nullptr);
+    EXPECT_EQ(window.stack()->depth(), 1);
+}
+
+TEST(StartUp, FirstFrameIsCentredAndScaled)
+{
+    EXPECT_EQ(firstWindowFrame(QRect(0, 0, 1920, 1080), 1), QRect(360, 180, 1200, 720));
+    EXPECT_EQ(firstWindowFrame(QRect(0, 0, 3840, 2160), 2), QRect(720, 360, 2400, 1440));
+    EXPECT_EQ(firstWindowFrame(QRect(1920, 0, 1920, 1080), 1), QRect(2280, 180, 1200, 720));
+}
+
+TEST(StartUp, TheFrontmostWatchIsANoOpForNow)
+{
+    testenv::run(activeWindowCheck());
+    SUCCEED();
+}
+
+} // namespace
