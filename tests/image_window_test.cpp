@@ -1,0 +1,261 @@
+// The device picture panel and the image window: the picture path, the
+// arguments a new window gets, its title and frame, zoom and pan, the
+// fallback inside the window, and the program's two start modes.
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "common/platform/image_window_launcher.h"
+#include "common/widget/dialogs.h"
+#include "common/widget/tn.h"
+#include "device/view.h"
+#include "image_window_args.h"
+#include "main2.h"
+#include "support/shell_rig.h"
+#include "support/test_env.h"
+
+namespace {
+
+// Records the command lines instead of starting programs.
+class RecordingLauncher : public ImageWindowLauncher {
+public:
+    explicit RecordingLauncher(QList<QStringList> *log, bool works = true) : log_(log), works_(works) {}
+
+protected:
+    bool startProgram(const QStringList &arguments) override
+    {
+        log_->append(arguments);
+        return works_;
+    }
+
+private:
+    QList<QStringList> *log_;
+    bool works_;
+};
+
+class ImageWindow : public ::testing::Test {
+protected:
+    void TearDown() override { ImageWindowLauncher::setCurrent(nullptr); }
+    void useLauncher(bool works) { ImageWindowLauncher::setCurrent(std::make_unique<RecordingLauncher>(&started, works)); }
+    QList<QStringList> started;
+};
+
+TEST(DeviceViewState, PicturePathAndTitle)
+{
+    const struct {
+        const char *id, *direction, *path, *title;
+    } cases[] = {
+        {"tavrik-gallix", "flip", "asset/gallix/img/KeyFlip.png", "TAVRIK-GALLIX - FLIP"},
+        {"tavrik-rovane", "rh", "asset/rovane/img/KeyRH.png", "TAVRIK-ROVANE - RH"},
+        {"tavrik-corvel", "std", "asset/corvel/img/KeyStd.png", "TAVRIK-CORVEL - STD"},
+        {"tavrik-fenrik", "lh", "asset/fenrik/img/KeyLH.png", "TAVRIK-FENRIK - LH"},
+        {"tavrik-gallix", "", "asset/gallix/img/Key.png", "TAVRIK-GALLIX - "},
+    };
+    for (const auto &c : cases) {
+        DeviceViewState s(QString::fromLatin1(c.id), QString::fromLatin1(c.direction));
+        EXPECT_EQ(s.viewPath(), QString::fromLatin1(c.path));
+        EXPECT_EQ(s.windowTitle(), QString::fromLatin1(c.title));
+        EXPECT_EQ(s.imageHeight(), 250);
+        EXPECT_FALSE(s.hovered());
+    }
+}
+
+TEST(ImageWindowArguments, JsonKeepsItsKeyOrderAndReadsBack)
+{
+    DeviceViewState s(QStringLiteral("tavrik-fenrik"), QStringLiteral("lh"));
+    EXPECT_EQ(s.imageWindowArguments().toJson(),
+              QStringLiteral(R"({"viewPath":"asset/fenrik/img/KeyLH.png","deviceName":"tavrik-fenrik","direction":"lh"})"));
+    const ImageWindowArguments odd{QStringLiteral("a\"b\\c.png"), QStringLiteral("名前"), QStringLiteral("x\ny")};
+    const ImageWindowArguments back = ImageWindowArguments::fromJson(odd.toJson());
+    EXPECT_EQ(back.viewPath, odd.viewPath);
+    EXPECT_EQ(back.deviceName, odd.deviceName);
+    EXPECT_EQ(back.direction, odd.direction);
+}
+
+TEST(ImageWindowArguments, StartModeAndDefaults)
+{
+    EXPECT_FALSE(isImageWindowMode({}));
+    EXPECT_FALSE(isImageWindowMode({"multi"}));
+    EXPECT_FALSE(isImageWindowMode({"1", "multi_window"}));
+    EXPECT_TRUE(isImageWindowMode({"multi_window", "1", ""}));
+
+    const struct {
+        QStringList args;
+        const char *viewPath, *title;
+    } cases[] = {
+        {{"multi_window", "1", ""}, "asset/img/no_image.png", " - "},
+        {{"multi_window", "1"}, "asset/img/no_image.png", " - "},
+        {{"multi_window", "2", R"({"viewPath":"asset/gallix/img/KeyStd.png","deviceName":"tavrik-gallix"})"},
+         "asset/gallix/img/KeyStd.png", "TAVRIK-GALLIX - "},
+        {{"multi_window", "x", "not json"}, "asset/img/no_image.png", " - "},
+        {{"multi_window", "3", R"({"viewPath":5,"deviceName":"tavrik-corvel","direction":"std"})"},
+         "asset/img/no_image.png", "TAVRIK-CORVEL - STD"},
+    };
+    for (const auto &c : cases) {
+        const ImageWindowArguments a = imageWindowArgumentsFrom(c.args);
+        EXPECT_EQ(a.viewPath, QString::fromLatin1(c.viewPath)) << c.args.join(' ').toStdString();
+        EXPECT_EQ(a.windowTitle(), QString::fromLatin1(c.title)) << c.args.join(' ').toStdString();
+    }
+}
+
+TEST_F(ImageWindow, EveryClickStartsANewWindow)
+{
+    useLauncher(true);
+    DeviceView view(QStringLiteral("tavrik-gallix"), QStringLiteral("flip"));
+    view.show();
+    EXPECT_TRUE(view.pictureLoaded());
+    EXPECT_EQ(view.size(), QSize(300, 250));
+    EXPECT_EQ(view.cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(&view, Qt::LeftButton);
+    QTest::mouseClick(&view, Qt::LeftButton);
+    const QString json = QStringLiteral(R"({"viewPath":"asset/gallix/img/KeyFlip.png","deviceName":"tavrik-gallix","direction":"flip"})");
+    EXPECT_EQ(started, (QList<QStringList>{{"multi_window", "1", json}, {"multi_window", "2", json}}));
+    EXPECT_EQ(view.fallbackDialog(), nullptr);
+}
+
+TEST_F(ImageWindow, HoverShowsTheBadge)
+{
+    DeviceView view(QStringLiteral("tavrik-gallix"), QStringLiteral("std"));
+    view.show();
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+    QCoreApplication::sendEvent(&view, &enter);
+    EXPECT_TRUE(view.state()->hovered());
+    const QImage with = view.grab().toImage();
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&view, &leave);
+    EXPECT_FALSE(view.state()->hovered());
+    const QImage without = view.grab().toImage();
+    // The badge darkens the middle of the picture.
+    EXPECT_NE(with.pixel(150, 125), without.pixel(150, 125));
+}
+
+TEST_F(ImageWindow, WithoutASecondWindowThePictureShowsInThisOne)
+{
+    useLauncher(false);
+    QWidget window;
+    window.resize(1000, 700);
+    auto *view = new DeviceView(QStringLiteral("tavrik-rovane"), QStringLiteral("rh"), &window);
+    window.show();
+    QTest::mouseClick(view, Qt::LeftButton);
+    ASSERT_NE(view->fallbackDialog(), nullptr);
+    QWidget *dialog = view->fallbackDialog();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->size(), QSize(960, 660));
+    EXPECT_EQ(dialog->findChild<TN *>("fallbackTitle")->text(), QStringLiteral("TAVRIK-ROVANE - RH"));
+    EXPECT_NE(dialog->findChild<ZoomPanView *>(), nullptr);
+    QTest::mouseClick(dialog->findChild<QToolButton *>("fallbackClose"), Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(view->fallbackDialog(), nullptr);
+}
+
+TEST_F(ImageWindow, AMissingPictureLeavesThePanelEmpty)
+{
+    useLauncher(false);
+    QWidget window;
+    window.resize(800, 600);
+    auto *view = new DeviceView(QStringLiteral("tavrik-none"), QStringLiteral("std"), &window);
+    window.show();
+    EXPECT_FALSE(view->pictureLoaded());
+    QTest::mouseClick(view, Qt::LeftButton);
+    ASSERT_NE(view->fallbackDialog(), nullptr);
+    EXPECT_NE(view->fallbackDialog()->findChild<QLabel *>("brokenImageIcon"), nullptr);
+    EXPECT_EQ(view->fallbackDialog()->findChild<TN *>("imageNotFound"), nullptr);
+}
+
+TEST(ImageViewerWindow, SetsItsOwnTitleAndFrame)
+{
+    ImageViewerWindow w(QStringLiteral("asset/fenrik/img/KeyLH.png"), QStringLiteral("tavrik-fenrik"), QStringLiteral("lh"));
+    w.show();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("TAVRIK-FENRIK - LH"));
+    EXPECT_EQ(w.titleLabel()->text(), QStringLiteral("TAVRIK-FENRIK - LH"));
+    EXPECT_EQ(w.geometry(), QRect(100, 100, 800, 600));
+    EXPECT_EQ(w.locale(), QLocale(QLocale::English, QLocale::UnitedStates));
+    auto *view = qobject_cast<ZoomPanView *>(w.imageBody());
+    ASSERT_NE(view, nullptr);
+
+    // Fitted and centred, then zoomed within its limits and panned.
+    const QRectF fitted = view->pictureRect();
+    EXPECT_NEAR(fitted.center().x(), view->width() / 2.0, 1);
+    EXPECT_TRUE(qFuzzyCompare(fitted.width(), double(view->width())) || qFuzzyCompare(fitted.height(), double(view->height())));
+    for (int i = 0; i < 30; ++i)
+        view->zoomBy(1.2, view->rect().center());
+    EXPECT_DOUBLE_EQ(view->zoom(), ZoomPanView::maxZoom);
+    for (int i = 0; i < 30; ++i)
+        view->zoomBy(0.8, view->rect().center());
+    EXPECT_DOUBLE_EQ(view->zoom(), ZoomPanView::minZoom);
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(100, 100));
+    QMouseEvent move(QEvent::MouseMove, QPointF(140, 130), view->mapToGlobal(QPointF(140, 130)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &move);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(140, 130));
+    EXPECT_NEAR(view->pan().x(), 40, 1);
+    EXPECT_NEAR(view->pan().y(), 30, 1);
+}
+
+TEST(ImageViewerWindow, AMissingPictureNamesItsPath)
+{
+    ImageViewerWindow w(ImageWindowArguments::fromJson(QString()));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral(" - "));
+    // The placeholder exists; a path that does not is named.
+    EXPECT_NE(qobject_cast<ZoomPanView *>(w.imageBody()), nullptr);
+    ImageViewerWindow missing(QStringLiteral("asset/x/img/KeyStd.png"), QStringLiteral("tavrik-x"), QStringLiteral("std"));
+    auto *text = missing.imageBody()->findChild<TN *>("imageNotFound");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), QStringLiteral("Image not found:\nasset/x/img/KeyStd.png"));
+}
+
+// The real program, started as the picture panel starts it.
+TEST(Program, StartsAnImageWindowFromItsArguments)
+{
+    const QString tool = qEnvironmentVariable("TAVRIK_TEST_TOOL");
+    ASSERT_FALSE(tool.isEmpty());
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(tool, ImageWindowLauncher::arguments(
+                      1, DeviceViewState(QStringLiteral("tavrik-gallix"), QStringLiteral("std")).imageWindowArguments().toJson()));
+    ASSERT_TRUE(p.waitForStarted());
+    // It runs its own loop until its window is closed; the main window's work never starts.
+    EXPECT_FALSE(p.waitForFinished(800));
+    EXPECT_FALSE(p.readAll().contains("textScaleFactor"));
+    p.kill();
+    p.waitForFinished();
+}
+
+TEST(Program, TheMainWindowShowsSimulatedDevices)
+{
+    const QString tool = qEnvironmentVariable("TAVRIK_TEST_TOOL");
+    ASSERT_FALSE(testenv::devsimLibrary().isEmpty());
+    QTemporaryDir home;
+    QFile config(home.filePath("devices.json"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(QJsonDocument(QJsonObject{{"ports", QJsonArray{shellrig::port("/dev/cu.usbmodem1",
+                                                                               shellrig::device("tavrik-gallix", 3, 0))}}})
+                     .toJson());
+    config.close();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("LIBSERIALPORT_PATH", testenv::devsimLibrary());
+    env.insert("TAVRIK_DEVSIM_CONFIG", config.fileName());
+    env.insert("TAVRIK_SERVER_URL", "http://127.0.0.1:1");
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(tool, {});
+    ASSERT_TRUE(p.waitForStarted());
+    QByteArray out;
+    ASSERT_TRUE(shellrig::waitFor([&] {
+        out += p.readAll();
+        return out.contains("deviceConfirm finalize for tavrik-gallix");
+    }, 15000)) << out.toStdString();
+    EXPECT_TRUE(out.contains("textScaleFactor="));
+    EXPECT_TRUE(out.contains("/dev/cu.usbmodem1 is for MPU for Tavrik-Device.(SerialPort(/dev/cu.usbmodem1))"));
+    EXPECT_EQ(p.state(), QProcess::Running);
+    p.kill();
+    p.waitForFinished();
+}
+
+} // namespace
