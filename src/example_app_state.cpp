@@ -323,14 +323,20 @@ QString ExampleAppState::displayModeValue() const
     return arrayDisplayMode().value(currentDisplayMode == 0 ? 0 : 1);
 }
 
+namespace {
+// The position of a drop-down's choice, once the preferences store is ready.
+QCoro::Task<std::optional<int>> choiceOnceReady(QStringList items, QString text)
+{
+    co_await prefs::ready();
+    co_return options::positionOf(items, text);
+}
+} // namespace
+
 QCoro::Task<> ExampleAppState::changeLanguage(QString name, QString text)
 {
     QPointer<ExampleAppState> self(this);
-    co_await prefs::ready();
-    if (!self)
-        co_return;
-    const std::optional<int> position = options::positionOf(arrayLanguage(), text);
-    if (!position)
+    const std::optional<int> position = co_await choiceOnceReady(arrayLanguage(), text);
+    if (!self || !position)
         co_return;
     languageIndex_ = *position;
     LocaleSettings::setLocale(*position == 1 ? AppLocale::ja : AppLocale::en);
@@ -341,11 +347,8 @@ QCoro::Task<> ExampleAppState::changeLanguage(QString name, QString text)
 QCoro::Task<> ExampleAppState::changeDisplayMode(QString name, QString text)
 {
     QPointer<ExampleAppState> self(this);
-    co_await prefs::ready();
-    if (!self)
-        co_return;
-    const std::optional<int> position = options::positionOf(arrayDisplayMode(), text);
-    if (!position)
+    const std::optional<int> position = co_await choiceOnceReady(arrayDisplayMode(), text);
+    if (!self || !position)
         co_return;
     currentDisplayMode = *position;
     prefs::write(prefs::displayMode, *position);

@@ -13,6 +13,7 @@
 #include "common/widget/tn.h"
 #include "device/picture_paths.h"
 #include "example_app_state.h"
+#include "title_bar.h"
 
 const QList<ComponentLicence> &LicencePage::components()
 {
@@ -45,14 +46,6 @@ QString LicencePage::legalNotice()
 }
 
 namespace {
-void fill(QWidget *w, const QColor &c)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
 void shadow(QWidget *w, int elevation)
 {
     auto *effect = new QGraphicsDropShadowEffect(w);
@@ -73,20 +66,13 @@ LicencePage::LicencePage(QWidget *parent) : QWidget(parent)
     const QColor card = QColor::fromRgba(dark ? 0xFF444444 : 0xFFF5F5F5);
     const QColor heading = dark ? QColor(Qt::white) : QColor::fromRgba(themecolor::black54);
     const QColor body = QColor::fromRgba(dark ? themecolor::white70 : themecolor::black54);
-    fill(this, background);
+    fillBackground(this, background);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *titleBar = new QWidget(this);
-    titleBar->setObjectName(QStringLiteral("titleBar"));
-    titleBar->setFixedHeight(56);
-    fill(titleBar, bar);
-    shadow(titleBar, 4);
-    auto *barRow = new QHBoxLayout(titleBar);
-    barRow->setContentsMargins(4, 0, 8, 0);
-    back_ = new QToolButton(titleBar);
+    back_ = new QToolButton;
     back_->setAutoRaise(true);
     back_->setFixedSize(48, 48);
     back_->setIcon(glyphIcon(glyph::arrowLeft, GlyphStyle::solid, 20, Qt::white));
@@ -94,10 +80,8 @@ LicencePage::LicencePage(QWidget *parent) : QWidget(parent)
     back_->setCursor(Qt::PointingHandCursor);
     back_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     connect(back_, &QToolButton::clicked, this, [this] { PageStack::closePage(this); });
-    barRow->addWidget(back_);
-    barRow->addSpacing(12);
-    auto *title = new TN(QStringLiteral("Licences"), 20, 500, Qt::white, titleBar);
-    barRow->addWidget(title, 1);
+    QWidget *titleBar = makeTitleBar(this, bar, 56, back_, QStringLiteral("Licences"), 20);
+    shadow(titleBar, 4);
     column->addWidget(titleBar);
     titleBar->raise();
 
@@ -105,7 +89,7 @@ LicencePage::LicencePage(QWidget *parent) : QWidget(parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto *content = new QWidget;
-    fill(content, background);
+    fillBackground(content, background);
     auto *list = new QVBoxLayout(content);
     list->setContentsMargins(24, 24, 24, 24);
     list->setSpacing(12);

@@ -13,18 +13,12 @@
 #include "common/fonts.h"
 #include "common/widget/tn.h"
 #include "device/picture_paths.h"
+#include "title_bar.h"
 
 namespace {
 constexpr QRgb kBarGrey = 0xFF212121;
 constexpr QRgb kWhite54 = 0x8AFFFFFF;
 
-void fill(QWidget *w, QRgb colour)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, QColor::fromRgba(colour));
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
 } // namespace
 
 ZoomPanView::ZoomPanView(const QPixmap &pixmap, QWidget *parent) : QWidget(parent), pixmap_(pixmap)
@@ -114,12 +108,12 @@ QWidget *makeImageBody(const QString &viewPath, bool withPath, QWidget *parent)
     const QPixmap pixmap(tavrik::pictures::resource(viewPath));
     if (!pixmap.isNull()) {
         auto *view = new ZoomPanView(pixmap, parent);
-        fill(view, 0xFF000000);
+        fillBackground(view, Qt::black);
         return view;
     }
     auto *missing = new QWidget(parent);
     missing->setObjectName(QStringLiteral("imageMissing"));
-    fill(missing, 0xFF000000);
+    fillBackground(missing, Qt::black);
     auto *column = new QVBoxLayout(missing);
     column->addStretch(1);
     auto *icon = makeGlyphLabel(kBrokenImageGlyph, GlyphStyle::regular, 64, QColor::fromRgba(kWhite54), missing);
@@ -150,27 +144,12 @@ ImageViewerWindow::ImageViewerWindow(const ImageWindowArguments &args, QWidget *
     setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     setWindowTitle(title());
     setGeometry(initialFrame());
-    fill(this, 0xFF000000);
+    fillBackground(this, Qt::black);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("titleBar"));
-    bar->setFixedHeight(56);
-    fill(bar, kBarGrey);
-    auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(16, 0, 16, 0);
-    titleLabel_ = new QLabel(title(), bar);
-    titleLabel_->setTextFormat(Qt::PlainText);
-    QFont f = titleLabel_->font();
-    f.setPixelSize(20);
-    f.setWeight(QFont::Medium);
-    titleLabel_->setFont(f);
-    QPalette tp = titleLabel_->palette();
-    tp.setColor(QPalette::WindowText, Qt::white);
-    titleLabel_->setPalette(tp);
-    barRow->addWidget(titleLabel_);
+    QWidget *bar = makeTitleBar(this, QColor::fromRgba(kBarGrey), 56, nullptr, title(), 20, &titleLabel_);
     column->addWidget(bar);
 
     body_ = makeImageBody(args_.viewPath, true, this);

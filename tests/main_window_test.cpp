@@ -200,8 +200,9 @@ TEST_F(MainWindow, ANewerToolIsAnnounced)
         testenv::spin(100);
         EXPECT_EQ(app->versionNotice()->isVisible(), shown) << file;
         EXPECT_EQ(state()->newerToolAvailable(), shown) << file;
-        if (shown)
+        if (shown) {
             EXPECT_EQ(app->versionNotice()->text(), QStringLiteral("Latest version is 25.\nPlease update to the latest."));
+        }
         window.reset();
     }
 }

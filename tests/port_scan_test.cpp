@@ -118,8 +118,8 @@ TEST_F(PortScan, DeepSeekProbesOnlyPortsWithoutForbiddenWords)
     scan(state);
 
     EXPECT_EQ(state.devicePorts(), QStringList{"/dev/cu.clone"});
-    for (const QString &barred : {"/dev/cu.Bluetooth-Incoming-Port", "/dev/cu.jp", "/dev/cu.debug"})
-        EXPECT_TRUE(sim().writes(barred).isEmpty()) << barred.toStdString();
+    for (const char *barred : {"/dev/cu.Bluetooth-Incoming-Port", "/dev/cu.jp", "/dev/cu.debug"})
+        EXPECT_TRUE(sim().writes(QString::fromUtf8(barred)).isEmpty()) << barred;
     EXPECT_EQ(sim().writes("/dev/cu.silent"), QStringList{"ready;"});
     const QStringList log = capture.log();
     for (const QString &line :

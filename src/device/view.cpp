@@ -14,6 +14,7 @@
 #include "common/widget/tn.h"
 #include "device/picture_paths.h"
 #include "main2.h"
+#include "title_bar.h"
 
 DeviceView::DeviceView(const QString &deviceName, const QString &direction, QWidget *parent)
     : QWidget(parent), state_(new DeviceViewState(deviceName, direction, this))
@@ -102,22 +103,15 @@ void DeviceView::showFallback()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *bar = new QWidget(panel);
-    bar->setObjectName(QStringLiteral("fallbackBar"));
-    bar->setFixedHeight(48);
-    bar->setStyleSheet(QStringLiteral("background: #212121;"));
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(4, 0, 16, 0);
-    auto *close = new QToolButton(bar);
+    auto *close = new QToolButton;
     close->setObjectName(QStringLiteral("fallbackClose"));
     close->setAutoRaise(true);
     close->setIcon(glyphIcon(0xF00D, GlyphStyle::solid, 18, Qt::white));
     close->setIconSize(QSize(18, 18));
     close->setCursor(Qt::PointingHandCursor);
-    row->addWidget(close);
-    auto *title = new TN(state_->windowTitle(), 16, 500, Qt::white, bar);
+    QLabel *title = nullptr;
+    QWidget *bar = makeTitleBar(panel, QColor::fromRgba(0xFF212121), 48, close, state_->windowTitle(), 16, &title);
     title->setObjectName(QStringLiteral("fallbackTitle"));
-    row->addWidget(title, 1);
     column->addWidget(bar);
     column->addWidget(makeImageBody(state_->viewPath(), false, panel), 1);
 

@@ -1,0 +1,16 @@
+#pragma once
+// The plain bars of the pages that do not use the page frame: the about page,
+// the image window and the picture shown inside the window.
+#include <QColor>
+#include <QString>
+
+class QAbstractButton;
+class QLabel;
+class QWidget;
+
+void fillBackground(QWidget *widget, const QColor &colour);
+
+// A bar of the given colour and height: the leading button (when given), then
+// the title in white.
+QWidget *makeTitleBar(QWidget *parent, const QColor &colour, int height, QAbstractButton *leading,
+                      const QString &title, int titlePixelSize, QLabel **titleLabel = nullptr);
