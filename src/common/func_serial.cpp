@@ -93,7 +93,7 @@ QCoro::Task<int> paramUpdate(PortHandle port, QString command)
             if (!co_await writeAll(port, stringToUint8List(cmd))) {
                 AppLogger::log(writeErrorLine(cmd));
             } else {
-                reader.start();
+                reader.start(true);
                 if (const auto block = co_await reader.next(2000)) {
                     AppLogger::log(QStringLiteral("Got the Reply."));
                     result = replyInteger(*block);
@@ -130,7 +130,7 @@ QCoro::Task<QString> paramUpdateStr(PortHandle port, QString command)
             } else {
                 co_await tavrik::delay(1000);
                 reader = std::make_unique<PortReader>(port, 2000);
-                reader->start();
+                reader->start(true);
                 if (const auto block = co_await reader->next(3000)) {
                     AppLogger::log(QStringLiteral("Got the Reply."));
                     result = latin1(*block);

@@ -264,7 +264,7 @@ QCoro::Task<bool> writeAll(PortHandle port, QByteArray bytes, int limitMs)
 namespace {
 // The worker waits in short slices so that stop() joins at once; a block
 // that arrives still wakes it straight away.
-constexpr unsigned kWaitSliceMs = 2;
+constexpr unsigned kWaitSliceMs = 5;
 } // namespace
 
 struct PortReader::Core {
@@ -273,6 +273,7 @@ struct PortReader::Core {
     std::thread worker;
     std::atomic<bool> stopRequested{false};
     bool started = false;
+    bool firstBlockOnly = false;
     bool stopped = false;
     bool ended = false; // the worker has finished (after an error) or was stopped
     std::deque<std::variant<QByteArray, SerialException>> queue;
@@ -348,8 +349,11 @@ struct PortReader::Core {
                 fail("sp_nonblocking_read");
                 break;
             }
-            if (got > 0)
-                post(buffer.left(got), false);
+            if (got > 0) {
+                post(buffer.left(got), firstBlockOnly);
+                if (firstBlockOnly)
+                    break;
+            }
         }
         sp.sp_free_event_set(events);
     }
@@ -370,11 +374,12 @@ PortReader::PortReader(PortHandle port, int waitMs) : d(std::make_unique<Core>(s
 
 PortReader::~PortReader() { stop(); }
 
-void PortReader::start()
+void PortReader::start(bool afterFirstBlock)
 {
     if (d->started)
         return;
     d->started = true;
+    d->firstBlockOnly = afterFirstBlock;
     if (!d->port.valid()) {
         d->ended = true;
         return;
@@ -441,7 +446,10 @@ struct PortLockAwaiter {
 
 QCoro::Task<PortLock> PortLock::acquire(QString portName)
 {
-    co_await PortLockAwaiter{portName};
+    // A named awaiter: g++ 12 destroys a braced temporary inside a
+    // co_await expression twice.
+    PortLockAwaiter turn{portName};
+    co_await turn;
     PortLock lock(portName);
     lock.m_held = true;
     co_return lock;
