@@ -106,7 +106,7 @@ QCoro::Task<int> paramUpdate(PortHandle port, QString command)
         AppLogger::log(QStringLiteral("Error:") + e.stackTrace());
         result = kNoInteger;
     }
-    reader.stop();
+    co_await reader.finish();
     port.close();
     co_return result;
 }
@@ -137,14 +137,14 @@ QCoro::Task<QString> paramUpdateStr(PortHandle port, QString command)
                 } else {
                     AppLogger::log(QStringLiteral("Fail to get the Reply by Timeout"));
                 }
-                reader->stop();
             }
         }
     } catch (const SerialException &e) {
         AppLogger::log(QStringLiteral("Error:") + e.stackTrace());
         result.clear();
     }
-    reader.reset();
+    if (reader)
+        co_await reader->finish();
     port.close();
     co_return result;
 }
@@ -270,13 +270,13 @@ QCoro::Task<> deviceDataFetch(PortHandle port, QString command, std::function<vo
                        });
         reader.start();
         co_await tavrik::delay(500);
-        reader.stop();
+        co_await reader.finish();
         port.close();
         co_await tavrik::delay(500);
     } catch (const SerialException &e) {
         consolePrint(QStringLiteral("Error:") + e.stackTrace());
     }
-    reader.stop();
+    co_await reader.finish();
     port.close();
 }
 
@@ -431,7 +431,8 @@ QCoro::Task<bool> uploadFile(QString address, QString localPath, QString remoteP
         consolePrint(QStringLiteral("Serial port error: ") + e.stackTrace());
         ok = false;
     }
-    reader.reset();
+    if (reader)
+        co_await reader->finish();
     port.close();
     co_return ok;
 }

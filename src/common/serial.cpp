@@ -264,7 +264,7 @@ QCoro::Task<bool> writeAll(PortHandle port, QByteArray bytes, int limitMs)
 namespace {
 // The worker waits in short slices so that stop() joins at once; a block
 // that arrives still wakes it straight away.
-constexpr unsigned kWaitSliceMs = 5;
+constexpr unsigned kWaitSliceMs = 2;
 } // namespace
 
 struct PortReader::Core {
@@ -276,6 +276,7 @@ struct PortReader::Core {
     bool firstBlockOnly = false;
     bool stopped = false;
     bool ended = false; // the worker has finished (after an error) or was stopped
+    bool exited = false; // the worker's thread has returned
     std::deque<std::variant<QByteArray, SerialException>> queue;
     std::optional<SerialException> failure;
     std::function<void(const QByteArray &)> sinkBlock;
@@ -312,6 +313,13 @@ struct PortReader::Core {
     }
 
     void run()
+    {
+        loop();
+        QMetaObject::invokeMethod(
+            &wake, [this] { exited = true; wake.notify(); }, Qt::QueuedConnection);
+    }
+
+    void loop()
     {
         const SerialPortLib &sp = lib();
         sp_port *p = port.raw();
@@ -388,6 +396,16 @@ void PortReader::start(bool afterFirstBlock)
 }
 
 void PortReader::stop() { d->stopWorker(); }
+
+QCoro::Task<> PortReader::finish()
+{
+    Core *core = d.get();
+    core->stopRequested = true;
+    core->stopped = true; // nothing more reaches the consumer
+    while (core->worker.joinable() && !core->exited)
+        co_await core->wake.sleep(100);
+    core->stopWorker();
+}
 
 bool PortReader::running() const { return d->started && !d->ended; }
 

@@ -119,6 +119,9 @@ public:
     // afterFirstBlock: the worker ends by itself once it has handed over one
     // block (the queries use only the first block of a reply).
     void start(bool afterFirstBlock = false);
+    // Stops the worker and waits for it without holding up the loop.
+    QCoro::Task<> finish();
+    // Stops the worker and joins it at once (the destructor does this too).
     void stop();
     bool running() const;
 
