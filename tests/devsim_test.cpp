@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <dlfcn.h>
 #include <thread>
 
 #include "support/devsim_client.h"
@@ -94,7 +95,7 @@ protected:
                 break;
             if (n > 0) {
                 QByteArray block(n, '\0');
-                EXPECT_EQ(SP(sp_nonblocking_read)(p, block.data(), size_t(n)), n);
+                EXPECT_EQ(int(SP(sp_nonblocking_read)(p, block.data(), size_t(n))), n);
                 out.append(block);
             }
         }
@@ -216,6 +217,43 @@ TEST_F(Devsim, OpenCloseAndSystemHandle)
         calls << QStringLiteral("%1 %2 %3").arg(e.kind).arg(e.mode).arg(e.result);
     EXPECT_EQ(calls, (QStringList{"open 3 0", "open 3 -2", "open 2 -2", "close -1 0", "close -1 -1",
                                   "write -1 -1", "read -1 -1", "open 2 0", "read -1 -2"}));
+}
+
+TEST_F(Devsim, UnplugWhileOpen)
+{
+    sp_port *p = opened(kGallix);
+    ASSERT_TRUE(client().setFailure(kGallix, QJsonObject{{"vanish", true}}));
+    EXPECT_EQ(write(p, "ready;"), SP_ERR_FAIL);
+    EXPECT_EQ(SP(sp_last_error_code)(), EIO);
+    EXPECT_EQ(SP(sp_input_waiting)(p), SP_ERR_FAIL);
+    sp_event_set *set = nullptr;
+    SP(sp_new_event_set)(&set);
+    SP(sp_add_port_events)(set, p, sp_event(SP_EVENT_RX_READY | SP_EVENT_ERROR));
+    QElapsedTimer t;
+    t.start();
+    SP(sp_wait)(set, 2000);
+    SP(sp_free_event_set)(set);
+    EXPECT_LT(t.elapsed(), 500);
+    EXPECT_EQ(client().events(kGallix, QStringLiteral("wait")).last().outcome, QStringLiteral("error"));
+    sp_port *again = nullptr;
+    EXPECT_EQ(SP(sp_get_port_by_name)(kGallix.toUtf8().constData(), &again), SP_ERR_ARG);
+    EXPECT_EQ(SP(sp_close)(p), SP_OK);
+    EXPECT_EQ(SP(sp_open)(p, SP_MODE_READ_WRITE), SP_ERR_FAIL);
+
+    ASSERT_TRUE(client().setFailure(kGallix, QJsonObject{}));
+    EXPECT_EQ(SP(sp_open)(p, SP_MODE_READ_WRITE), SP_OK);
+}
+
+TEST_F(Devsim, BlockingReadWaitsForTheWholeCount)
+{
+    ASSERT_TRUE(client().setFailure(kGallix, QJsonObject{{"splitReplies", QJsonObject{{"parts", 3}, {"gapMs", 30}}}}));
+    sp_port *p = opened(kGallix);
+    const QByteArray command = "ready;";
+    EXPECT_EQ(int(SP(sp_blocking_write)(p, command.constData(), size_t(command.size()), 100)), command.size());
+    QByteArray buf(15, '\0');
+    EXPECT_EQ(int(SP(sp_blocking_read)(p, buf.data(), 15, 1000)), 15);
+    EXPECT_EQ(buf, "tavrik-gallix\r\n");
+    EXPECT_EQ(SP(sp_blocking_read)(p, buf.data(), 15, 50), 0);  // nothing more within the time
 }
 
 TEST_F(Devsim, ConfigRecordsWhatTheCallerSet)
@@ -519,6 +557,16 @@ TEST_F(Devsim, ConfigAndTraceFilesFromTheEnvironment)
     EXPECT_EQ(kinds, (QStringList{"open", "write", "read", "close"}));
     unsetenv("TAVRIK_DEVSIM_CONFIG");
     unsetenv("TAVRIK_DEVSIM_TRACE");
+}
+
+TEST_F(Devsim, TheProgramLoadingTheFolderGetsTheSameInstance)
+{
+    const QFileInfo library(client().libraryPath());
+    const QString byFolder = library.absolutePath() + QStringLiteral("/./") + library.fileName();
+    void *again = dlopen(byFolder.toLocal8Bit().constData(), RTLD_NOW);
+    ASSERT_NE(again, nullptr) << dlerror();
+    EXPECT_EQ(dlsym(again, "sp_open"), client().symbol("sp_open"));
+    dlclose(again);
 }
 
 TEST_F(Devsim, ExampleConfigurationServesSeveralModels)

@@ -42,6 +42,18 @@ bool parseValue(const char *json, QJsonValue *value)
     return true;
 }
 
+template <typename Apply>
+int replaceObject(const char *port, const char *json, Apply apply)
+{
+    auto lock = lockSim();
+    Port *p = findPort(port);
+    QJsonValue value;
+    std::string error;
+    if (!p || !parseValue(json, &value))
+        return -1;
+    return apply(*p, value, &error) ? 0 : failed(error);
+}
+
 } // namespace
 
 extern "C" {
@@ -147,31 +159,23 @@ char *devsim_file(const char *port, const char *remote_path, size_t *size)
 
 int devsim_set_failure(const char *port, const char *json)
 {
-    auto lock = lockSim();
-    Port *p = findPort(port);
-    QJsonValue value;
-    std::string error;
-    if (!p || !parseValue(json, &value))
-        return -1;
-    if (!parseFailure(value, &p->spec.failure, &error))
-        return failed(error);
-    p->opensFailed = 0;
-    sim().changed.notify_all();
-    return 0;
+    return replaceObject(port, json, [](Port &p, const QJsonValue &value, std::string *error) {
+        if (!parseFailure(value, &p.spec.failure, error))
+            return false;
+        p.opensFailed = 0;
+        sim().changed.notify_all();
+        return true;
+    });
 }
 
 int devsim_set_device(const char *port, const char *json)
 {
-    auto lock = lockSim();
-    Port *p = findPort(port);
-    QJsonValue value;
-    std::string error;
-    if (!p || !parseValue(json, &value))
-        return -1;
-    if (!parseDevice(value, &p->spec.device, &error))
-        return failed(error);
-    p->upload = Upload{};
-    return 0;
+    return replaceObject(port, json, [](Port &p, const QJsonValue &value, std::string *error) {
+        if (!parseDevice(value, &p.spec.device, error))
+            return false;
+        p.upload = Upload{};
+        return true;
+    });
 }
 
 int devsim_push_reply(const char *port, const char *text)

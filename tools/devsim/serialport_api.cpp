@@ -224,37 +224,42 @@ sp_return getConfigField(const sp_port_config *config, int Settings::*member, T 
     return SP_OK;
 }
 
+// As the real library: the chosen pair of lines does flow control, the other pair stops doing it.
 void flowControl(sp_port_config *c, sp_flowcontrol flow)
 {
+    static_assert(int(SP_RTS_FLOW_CONTROL) == int(SP_DTR_FLOW_CONTROL) && int(SP_RTS_ON) == int(SP_DTR_ON)
+                  && int(SP_CTS_FLOW_CONTROL) == int(SP_DSR_FLOW_CONTROL) && int(SP_CTS_IGNORE) == int(SP_DSR_IGNORE));
+    const auto pair = [](bool chosen, int &output, int &input) {
+        if (chosen) {
+            output = SP_RTS_FLOW_CONTROL;
+            input = SP_CTS_FLOW_CONTROL;
+        } else {
+            if (output == SP_RTS_FLOW_CONTROL)
+                output = SP_RTS_ON;
+            input = SP_CTS_IGNORE;
+        }
+    };
     Settings &v = c->values;
     v.xonXoff = flow == SP_FLOWCONTROL_XONXOFF ? SP_XONXOFF_INOUT : SP_XONXOFF_DISABLED;
-    if (flow == SP_FLOWCONTROL_RTSCTS) {
-        v.rts = SP_RTS_FLOW_CONTROL;
-        v.cts = SP_CTS_FLOW_CONTROL;
-    } else {
-        if (v.rts == SP_RTS_FLOW_CONTROL)
-            v.rts = SP_RTS_ON;
-        v.cts = SP_CTS_IGNORE;
-    }
-    if (flow == SP_FLOWCONTROL_DTRDSR) {
-        v.dtr = SP_DTR_FLOW_CONTROL;
-        v.dsr = SP_DSR_FLOW_CONTROL;
-    } else {
-        if (v.dtr == SP_DTR_FLOW_CONTROL)
-            v.dtr = SP_DTR_ON;
-        v.dsr = SP_DSR_IGNORE;
-    }
+    pair(flow == SP_FLOWCONTROL_RTSCTS, v.rts, v.cts);
+    pair(flow == SP_FLOWCONTROL_DTRDSR, v.dtr, v.dsr);
     c->setMask |= XonXoff | Rts | Cts | Dtr | Dsr;
+}
+
+QJsonObject ioEvent(const char *kind, const sp_port *h, bool blocking, unsigned timeout)
+{
+    QJsonObject e = event(kind, h);
+    if (blocking) {
+        e.insert(QStringLiteral("blocking"), true);
+        e.insert(QStringLiteral("timeoutMs"), int(timeout));
+    }
+    return e;
 }
 
 sp_return write(sp_port *h, const void *buf, size_t count, bool blocking, unsigned timeout)
 {
     auto lock = lockSim();
-    QJsonObject e = event("write", h);
-    if (blocking) {
-        e.insert(QStringLiteral("blocking"), true);
-        e.insert(QStringLiteral("timeoutMs"), int(timeout));
-    }
+    QJsonObject e = ioEvent("write", h, blocking, timeout);
     if (!buf && count > 0)
         return recorded(e, fail(SP_ERR_ARG, EINVAL));
     const std::string asked(static_cast<const char *>(buf), buf ? count : 0);
@@ -280,15 +285,11 @@ sp_return write(sp_port *h, const void *buf, size_t count, bool blocking, unsign
     return recorded(e, sp_return(accepted));
 }
 
-// Reads what has arrived; blocking reads wait for `want` bytes (or any, when `any`).
+// Reads what has arrived; blocking reads wait for `count` bytes (or any, when `any`).
 sp_return read(sp_port *h, void *buf, size_t count, bool blocking, bool any, unsigned timeout)
 {
     auto lock = lockSim();
-    QJsonObject e = event("read", h);
-    if (blocking) {
-        e.insert(QStringLiteral("blocking"), true);
-        e.insert(QStringLiteral("timeoutMs"), int(timeout));
-    }
+    QJsonObject e = ioEvent("read", h, blocking, timeout);
     if (!buf && count > 0)
         return recorded(e, fail(SP_ERR_ARG, EINVAL));
     const double deadline = timeout ? nowMs() + timeout : kForever;
@@ -439,32 +440,28 @@ SP_API sp_transport sp_get_port_transport(const sp_port *port)
 }
 
 // A fact the port does not have is an argument error without a system error, as in the real library.
-SP_API sp_return sp_get_port_usb_bus_address(const sp_port *port, int *usb_bus, int *usb_address)
+static sp_return usbPair(const sp_port *port, int Facts::*first, int Facts::*second, int *a, int *b)
 {
     auto lock = lockSim();
     if (!valid(port) || port->facts.transport != SP_TRANSPORT_USB)
         return fail(SP_ERR_ARG, 0);
-    if (port->facts.bus < 0 || port->facts.address < 0)
+    if (port->facts.*first < 0 || port->facts.*second < 0)
         return fail(SP_ERR_SUPP, 0);
-    if (usb_bus)
-        *usb_bus = port->facts.bus;
-    if (usb_address)
-        *usb_address = port->facts.address;
+    if (a)
+        *a = port->facts.*first;
+    if (b)
+        *b = port->facts.*second;
     return SP_OK;
+}
+
+SP_API sp_return sp_get_port_usb_bus_address(const sp_port *port, int *usb_bus, int *usb_address)
+{
+    return usbPair(port, &Facts::bus, &Facts::address, usb_bus, usb_address);
 }
 
 SP_API sp_return sp_get_port_usb_vid_pid(const sp_port *port, int *usb_vid, int *usb_pid)
 {
-    auto lock = lockSim();
-    if (!valid(port) || port->facts.transport != SP_TRANSPORT_USB)
-        return fail(SP_ERR_ARG, 0);
-    if (port->facts.vid < 0 || port->facts.pid < 0)
-        return fail(SP_ERR_SUPP, 0);
-    if (usb_vid)
-        *usb_vid = port->facts.vid;
-    if (usb_pid)
-        *usb_pid = port->facts.pid;
-    return SP_OK;
+    return usbPair(port, &Facts::vid, &Facts::pid, usb_vid, usb_pid);
 }
 
 static char *usbText(const sp_port *port, const std::optional<std::string> Facts::*member)

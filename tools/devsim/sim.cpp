@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QStringList>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,14 @@ int number(const QJsonValue &v, int fallback)
         return ok ? n : fallback;
     }
     return fallback;
+}
+
+// true gives -1 (always), a number N gives N, anything else 0.
+int boolOrCount(const QJsonValue &v)
+{
+    if (v.isBool())
+        return v.toBool() ? -1 : 0;
+    return std::max(0, number(v, 0));
 }
 
 bool parseBlocks(const QJsonValue &v, std::optional<Blocks> *out)
@@ -73,26 +82,25 @@ bool parseFs(const QJsonValue &v, FsBehaviour *fs, std::string *error)
         *error = "\"fs\" must be a text or a list of texts";
         return false;
     }
+    static const std::pair<const char *, bool FsBehaviour::*> kModes[] = {
+        {"errorOnWrite", &FsBehaviour::errorOnWrite},
+        {"noReady", &FsBehaviour::noReady},
+        {"partial", &FsBehaviour::partial},
+        {"errorDuringData", &FsBehaviour::errorDuringData},
+        {"readyAndSuccessTogether", &FsBehaviour::readyAndSuccessTogether},
+        {"silentEnd", &FsBehaviour::silentEnd},
+    };
     *fs = FsBehaviour{};
     for (const QString &m : modes) {
         if (m == QLatin1String("ok"))
             continue;
-        else if (m == QLatin1String("errorOnWrite"))
-            fs->errorOnWrite = true;
-        else if (m == QLatin1String("noReady"))
-            fs->noReady = true;
-        else if (m == QLatin1String("partial"))
-            fs->partial = true;
-        else if (m == QLatin1String("errorDuringData"))
-            fs->errorDuringData = true;
-        else if (m == QLatin1String("readyAndSuccessTogether"))
-            fs->readyAndSuccessTogether = true;
-        else if (m == QLatin1String("silentEnd"))
-            fs->silentEnd = true;
-        else {
+        auto it = std::find_if(std::begin(kModes), std::end(kModes),
+                               [&](const auto &mode) { return m == QLatin1String(mode.first); });
+        if (it == std::end(kModes)) {
             *error = "unknown \"fs\" mode " + m.toStdString();
             return false;
         }
+        fs->*(it->second) = true;
     }
     return true;
 }
@@ -208,21 +216,13 @@ bool parseFailure(const QJsonValue &value, Failure *failure, std::string *error)
         return false;
     }
     const QJsonObject o = value.toObject();
-    const QJsonValue openFails = o.value(QLatin1String("openFails"));
-    if (openFails.isBool())
-        failure->openFails = openFails.toBool() ? -1 : 0;
-    else
-        failure->openFails = std::max(0, number(openFails, 0));
+    failure->openFails = boolOrCount(o.value(QLatin1String("openFails")));
     failure->silent = o.value(QLatin1String("silent")).toBool();
     failure->replyDelayMs = std::max(0, number(o.value(QLatin1String("replyDelayMs")), 0));
     const QJsonObject split = o.value(QLatin1String("splitReplies")).toObject();
     failure->splitParts = std::max(1, number(split.value(QLatin1String("parts")), 1));
     failure->splitGapMs = std::max(0, number(split.value(QLatin1String("gapMs")), 0));
-    const QJsonValue shortWrite = o.value(QLatin1String("shortWrite"));
-    if (shortWrite.isBool())
-        failure->shortWrite = shortWrite.toBool() ? -1 : 0;
-    else
-        failure->shortWrite = std::max(0, number(shortWrite, 0));
+    failure->shortWrite = boolOrCount(o.value(QLatin1String("shortWrite")));
     failure->vanish = o.value(QLatin1String("vanish")).toBool();
     failure->unlisted = o.value(QLatin1String("unlisted")).toBool();
     failure->writeError = o.value(QLatin1String("writeError")).toBool();
@@ -329,10 +329,11 @@ void Sim::resetFromEnvironment()
     load("{\"ports\":[]}", &error);
 }
 
+// Never destroyed: a program may free its ports or wait on them during its own exit.
 Sim &sim()
 {
-    static Sim instance;
-    return instance;
+    static Sim *instance = new Sim;
+    return *instance;
 }
 
 std::unique_lock<std::mutex> lockSim()
