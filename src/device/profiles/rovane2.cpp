@@ -2,6 +2,7 @@
 
 #include "common/const/key_catalogue.h"
 #include "device/profiles/placeholder_view.h"
+#include "input/deviceUnique.h"
 #include "device/profiles/profile_lists.h"
 #include "device/profiles/profile_parts.h"
 
@@ -35,7 +36,7 @@ const DeviceProfile &rovane2Profile()
         .viewBuilder = rovane2ViewBuilder,
         .stkFormat = std::nullopt,
         .updateMethod = "uf2",
-        .uniqueKeysBuilder = {},
+        .uniqueKeysBuilder = deviceUniqueRovane2,
         .sensor = "pmw3610",
         .paramIndex = profileparts::trackballParamIndex(),
         .keyTableBases = profileparts::rp2354KeyTableBases(),

@@ -2,6 +2,7 @@
 
 #include "common/const/key_catalogue.h"
 #include "device/profiles/placeholder_view.h"
+#include "input/deviceUnique.h"
 #include "device/profiles/profile_lists.h"
 #include "device/profiles/profile_parts.h"
 
@@ -35,7 +36,7 @@ const DeviceProfile &sundraProfile()
         .viewBuilder = sundraViewBuilder,
         .stkFormat = std::nullopt,
         .updateMethod = "avrdude",
-        .uniqueKeysBuilder = {},
+        .uniqueKeysBuilder = deviceUniqueSundra,
         .sensor = std::nullopt,
         .paramIndex = nullptr,
         .keyTableBases = std::nullopt,

@@ -2,6 +2,7 @@
 
 #include "common/const/key_catalogue.h"
 #include "device/profiles/placeholder_view.h"
+#include "input/deviceUnique.h"
 #include "device/profiles/profile_lists.h"
 #include "device/profiles/profile_parts.h"
 
@@ -35,7 +36,7 @@ const DeviceProfile &wenloProfile()
         .viewBuilder = wenloViewBuilder,
         .stkFormat = "long",
         .updateMethod = "uf2",
-        .uniqueKeysBuilder = {},
+        .uniqueKeysBuilder = deviceUniqueQuimbel,
         .sensor = std::nullopt,
         .paramIndex = profileparts::stickParamIndex(),
         .keyTableBases = profileparts::rp2354KeyTableBases(),
