@@ -17,8 +17,10 @@ class Completion {
         std::vector<std::coroutine_handle<>> waiters;
     };
 
+    // Trivially destructible on purpose: g++ 12 may destroy a temporary
+    // awaiter twice. The waiting frame keeps the state alive.
     struct Awaiter {
-        std::shared_ptr<State> s;
+        State *s;
         bool await_ready() const noexcept { return s->value.has_value(); }
         void await_suspend(std::coroutine_handle<> h) { s->waiters.push_back(h); }
         void await_resume() const noexcept {}
@@ -47,7 +49,7 @@ public:
     QCoro::Task<T> wait() const
     {
         auto s = d;
-        co_await Awaiter{s};
+        co_await Awaiter{s.get()};
         co_return *s->value;
     }
 

@@ -1,6 +1,8 @@
 #include "common/fonts.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
 
 namespace {
@@ -40,7 +42,8 @@ bool installFonts()
     return ok;
 }
 
-QFont glyphFont(GlyphStyle style, int pixelSize)
+namespace {
+QFont styleFont(GlyphStyle style, int pixelSize)
 {
     installFonts();
     const auto &f = families();
@@ -66,6 +69,19 @@ QFont glyphFont(GlyphStyle style, int pixelSize)
     font.setStyleStrategy(QFont::NoFontMerging);
     return font;
 }
+} // namespace
+
+QFont glyphFont(GlyphStyle style, int pixelSize) { return styleFont(style, pixelSize); }
+
+QFont glyphFont(char32_t codePoint, GlyphStyle style, int pixelSize)
+{
+    QFont font = styleFont(style, pixelSize);
+    // The free regular set lacks many glyphs: draw the solid form rather than
+    // an empty box.
+    if (style == GlyphStyle::regular && !QFontMetrics(font).inFontUcs4(codePoint))
+        return styleFont(GlyphStyle::solid, pixelSize);
+    return font;
+}
 
 QString glyphText(char32_t codePoint)
 {
@@ -77,7 +93,7 @@ QLabel *makeGlyphLabel(char32_t codePoint, GlyphStyle style, int pixelSize, cons
                        QWidget *parent)
 {
     auto *label = new QLabel(glyphText(codePoint), parent);
-    label->setFont(glyphFont(style, pixelSize));
+    label->setFont(glyphFont(codePoint, style, pixelSize));
     label->setAlignment(Qt::AlignCenter);
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, color);
@@ -87,11 +103,13 @@ QLabel *makeGlyphLabel(char32_t codePoint, GlyphStyle style, int pixelSize, cons
 
 QPixmap glyphPixmap(char32_t codePoint, GlyphStyle style, int pixelSize, const QColor &color)
 {
-    QPixmap pm(pixelSize, pixelSize);
+    const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap pm(QSize(pixelSize, pixelSize) * dpr);
+    pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::transparent);
     QPainter painter(&pm);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(glyphFont(style, pixelSize));
+    painter.setFont(glyphFont(codePoint, style, pixelSize));
     painter.setPen(color);
     painter.drawText(QRect(0, 0, pixelSize, pixelSize), Qt::AlignCenter, glyphText(codePoint));
     return pm;

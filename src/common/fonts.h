@@ -20,6 +20,9 @@ enum class GlyphStyle { solid, regular, brands };
 
 // The icon font of a style at a pixel size.
 QFont glyphFont(GlyphStyle style, int pixelSize);
+// The font that draws one glyph: the style's, or the solid one when the
+// style's font lacks the glyph.
+QFont glyphFont(char32_t codePoint, GlyphStyle style, int pixelSize);
 // The text of one glyph.
 QString glyphText(char32_t codePoint);
 // A label showing one glyph in the colour given.

@@ -1,7 +1,8 @@
 #include "common/logger.h"
 
+#include "common/console.h"
+
 #include <QTime>
-#include <cstdio>
 
 namespace {
 QStringList &store()
@@ -18,8 +19,7 @@ void AppLogger::log(const QString &message)
     if (entries.size() > maxEntries)
         entries.removeFirst();
     emit controller()->published(entries);
-    std::fprintf(stdout, "%s\n", message.toLocal8Bit().constData());
-    std::fflush(stdout);
+    consolePrint(message);
 }
 
 const QStringList &AppLogger::logs() { return store(); }

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 #include <QTemporaryDir>
+#include <exception>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 namespace testenv {
@@ -14,13 +16,47 @@ QString dataFolder();
 QString devsimLibrary();
 QString fixtures();
 
-// Runs a task to completion on the event loop and returns its result.
+namespace detail {
+// QCoro::waitFor alone never returns when the task raises; this passes the
+// error on to the test instead.
+template <typename T>
+QCoro::Task<> settle(QCoro::Task<T> task, std::optional<T> &result, std::exception_ptr &error)
+{
+    try {
+        result.emplace(co_await std::move(task));
+    } catch (...) {
+        error = std::current_exception();
+    }
+}
+inline QCoro::Task<> settle(QCoro::Task<> task, std::exception_ptr &error)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        error = std::current_exception();
+    }
+}
+} // namespace detail
+
+// Runs a task to completion on the event loop and returns its result (or
+// raises its error).
 template <typename T>
 T run(QCoro::Task<T> &&task)
 {
-    return QCoro::waitFor(std::move(task));
+    std::optional<T> result;
+    std::exception_ptr error;
+    QCoro::waitFor(detail::settle<T>(std::move(task), result, error));
+    if (error)
+        std::rethrow_exception(error);
+    return std::move(*result);
 }
-inline void run(QCoro::Task<> &&task) { QCoro::waitFor(std::move(task)); }
+inline void run(QCoro::Task<> &&task)
+{
+    std::exception_ptr error;
+    QCoro::waitFor(detail::settle(std::move(task), error));
+    if (error)
+        std::rethrow_exception(error);
+}
 
 // Processes events for the given time.
 void spin(int ms);

@@ -33,17 +33,6 @@ QPushButton *dialogButton(const QString &text, const QColor &color, QWidget *par
     return b;
 }
 
-// The common shape of a dialog panel: background by display mode, padding.
-void stylePanel(QFrame *panel)
-{
-    panel->setObjectName(QStringLiteral("dialogPanel"));
-    panel->setFixedWidth(kPanelWidth);
-    panel->setAutoFillBackground(true);
-    QPalette p = panel->palette();
-    p.setColor(QPalette::Window, AppTheme::dialogBackgroundColor());
-    panel->setPalette(p);
-}
-
 QHBoxLayout *buttonRow(QPushButton *first, QPushButton *second)
 {
     auto *row = new QHBoxLayout;
@@ -185,12 +174,31 @@ bool ModalBarrier::focusNextPrevChild(bool next)
     return true;
 }
 
+// ---- DialogPanel ------------------------------------------------------------
+
+DialogPanel::DialogPanel(QWidget *parent) : QFrame(parent), background_(AppTheme::dialogBackgroundColor())
+{
+    setObjectName(QStringLiteral("dialogPanel"));
+    setFixedWidth(kPanelWidth);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, background_);
+    setPalette(p);
+}
+
+void DialogPanel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(background_);
+    p.drawRoundedRect(rect(), 4, 4);
+}
+
 // ---- TextEditingDialog ------------------------------------------------------
 
 TextEditingDialog::TextEditingDialog(const QString &initialText, const QString &label, QWidget *parent)
-    : QFrame(parent)
+    : DialogPanel(parent)
 {
-    stylePanel(this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 16);
     column->setSpacing(16);
@@ -235,14 +243,13 @@ bool TextEditingDialog::eventFilter(QObject *watched, QEvent *event)
         QTimer::singleShot(0, field_, [f = field_] { f->selectAll(); });
         field_->selectAll();
     }
-    return QFrame::eventFilter(watched, event);
+    return DialogPanel::eventFilter(watched, event);
 }
 
 // ---- GeneralDialog ----------------------------------------------------------
 
-GeneralDialog::GeneralDialog(const QString &message, QWidget *parent) : QFrame(parent)
+GeneralDialog::GeneralDialog(const QString &message, QWidget *parent) : DialogPanel(parent)
 {
-    stylePanel(this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 16);
     column->setSpacing(16);
@@ -260,9 +267,8 @@ GeneralDialog::GeneralDialog(const QString &message, QWidget *parent) : QFrame(p
 
 // ---- MessageDialog ----------------------------------------------------------
 
-MessageDialog::MessageDialog(const QString &title, const QString &content, QWidget *parent) : QFrame(parent)
+MessageDialog::MessageDialog(const QString &title, const QString &content, QWidget *parent) : DialogPanel(parent)
 {
-    stylePanel(this);
     setFixedWidth(kPanelWidth + 120);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 16);

@@ -49,8 +49,21 @@ private:
     tavrik::Completion<Result> done_;
 };
 
-// Panel of a dialog: background by display mode, two buttons.
-class TextEditingDialog : public QFrame {
+// The card of a dialog: rounded, in the dialog background of the display mode.
+class DialogPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit DialogPanel(QWidget *parent = nullptr);
+    QColor background() const { return background_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor background_;
+};
+
+class TextEditingDialog : public DialogPanel {
     Q_OBJECT
 public:
     TextEditingDialog(const QString &initialText, const QString &label, QWidget *parent = nullptr);
@@ -69,7 +82,7 @@ private:
     QPushButton *cancel_;
 };
 
-class GeneralDialog : public QFrame {
+class GeneralDialog : public DialogPanel {
     Q_OBJECT
 public:
     explicit GeneralDialog(const QString &message, QWidget *parent = nullptr);
@@ -84,7 +97,7 @@ private:
 };
 
 // A titled notice with selectable content and one "OK" button.
-class MessageDialog : public QFrame {
+class MessageDialog : public DialogPanel {
     Q_OBJECT
 public:
     MessageDialog(const QString &title, const QString &content, QWidget *parent = nullptr);

@@ -9,6 +9,7 @@
 
 #include "common/async.h"
 #include "common/theme.h"
+#include "common/widget/log_export.h"
 #include "common/widget/tn.h"
 
 namespace {
@@ -173,9 +174,10 @@ void OverlayLoading::tap()
 
 QCoro::Task<> OverlayLoading::exportLog()
 {
-    // The export itself comes with the log's file writer.
-    emit logExportDone();
-    co_return;
+    QPointer<OverlayLoading> self(this);
+    co_await exportLogWithDialogs(QPointer<QWidget>(this));
+    if (self)
+        emit self->logExportDone();
 }
 
 void OverlayLoading::paintEvent(QPaintEvent *)

@@ -10,8 +10,11 @@ PageStack::PageStack(QWidget *parent) : QWidget(parent), layout_(new QStackedLay
 PageStack::~PageStack()
 {
     // Openers still waiting hear that their page is gone.
-    for (auto &e : entries_)
+    const auto entries = std::exchange(entries_, {});
+    for (const auto &e : entries) {
+        disconnect(e.page, &QObject::destroyed, this, nullptr);
         e.done.complete(std::nullopt);
+    }
 }
 
 void PageStack::insertPage(int index, QWidget *page)

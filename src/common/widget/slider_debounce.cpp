@@ -66,6 +66,7 @@ SliderDebounce::SliderDebounce(double value, double min, double max, int divisio
     shown_ = clampValue(value);
 
     debounce_->setSingleShot(true);
+    debounce_->setTimerType(Qt::PreciseTimer);
     debounce_->setInterval(debounceMs);
     connect(debounce_, &QTimer::timeout, this, [this] { send(shown_); });
 
@@ -105,6 +106,7 @@ SliderDebounce::SliderDebounce(double value, double min, double max, int divisio
         padLayout->addWidget(slider_);
         row->addWidget(pad);
         row->addWidget(plus_);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     } else {
         row->addWidget(slider_);
     }
@@ -202,9 +204,11 @@ QCoro::Task<> SliderDebounce::drain(std::shared_ptr<Queue> q)
     while (!q->values.empty()) {
         const double x = q->values.front();
         q->values.pop_front();
+        // A copy: the owner may hand over a new callback while this one runs.
+        const Callback call = q->onChanged;
         try {
-            if (q->onChanged)
-                co_await q->onChanged(x);
+            if (call)
+                co_await call(x);
         } catch (...) {
             // The owner reports its own failures; the next value still goes.
         }

@@ -1,0 +1,114 @@
+// The user data folder, whole-file reads, the legacy folder move and the log export.
+#include "common/func.h"
+
+#include "common/console.h"
+#include "common/logger.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <stdexcept>
+
+namespace {
+
+std::runtime_error failure(const QString &text) { return std::runtime_error(text.toStdString()); }
+
+// Strict UTF-8; a byte order mark is kept as the character it is.
+QString decodeUtf8(const QByteArray &bytes, const QString &what)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        throw failure(QStringLiteral("FormatException: Invalid UTF-8 in ") + what);
+    return text;
+}
+
+// Moves one legacy folder below "user"; raises on the first failure.
+void moveLegacyFolder(const QString &oldPath, const QString &newPath)
+{
+    if (!QDir().mkpath(newPath))
+        throw failure(QStringLiteral("Cannot create ") + newPath);
+    QDirIterator it(oldPath, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = newPath + source.mid(oldPath.size());
+        const QString parent = QFileInfo(target).absolutePath();
+        if (!QDir().mkpath(parent))
+            throw failure(QStringLiteral("Cannot create ") + parent);
+        if (QFileInfo::exists(target) && !QFile::remove(target))
+            throw failure(QStringLiteral("Cannot replace ") + target);
+        QFile in(source);
+        if (!in.copy(target))
+            throw failure(QStringLiteral("Cannot copy ") + source + QStringLiteral(": ") + in.errorString());
+    }
+    if (!QDir(oldPath).removeRecursively())
+        throw failure(QStringLiteral("Cannot delete ") + oldPath);
+}
+
+} // namespace
+
+QString currentFolderPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/tavriksettingtool");
+}
+
+QCoro::Task<QString> getCurrentFolder() { co_return currentFolderPath(); }
+
+QCoro::Task<QString> ReadFile(QString path)
+{
+    QFile file(path);
+    if (!file.exists())
+        co_return QString();
+    if (!file.open(QIODevice::ReadOnly))
+        throw failure(QStringLiteral("Cannot read ") + path + QStringLiteral(": ") + file.errorString());
+    co_return decodeUtf8(file.readAll(), path);
+}
+
+QCoro::Task<> moveOldFolders()
+{
+    const QString base = currentFolderPath();
+    const QString user = base + QStringLiteral("/user");
+    if (!QDir().mkpath(user))
+        throw failure(QStringLiteral("Cannot create ") + user);
+    for (const QString &name : {QStringLiteral("macro"), QStringLiteral("firmware"), QStringLiteral("preset")}) {
+        const QString oldPath = base + QLatin1Char('/') + name;
+        if (!QFileInfo(oldPath).isDir())
+            continue;
+        consolePrint(QStringLiteral("フォルダを移動します:") + name);
+        try {
+            moveLegacyFolder(oldPath, user + QLatin1Char('/') + name);
+        } catch (const std::exception &e) {
+            consolePrint(QStringLiteral("移動エラー:") + name + QStringLiteral(" - ") + QString::fromUtf8(e.what()));
+        }
+    }
+    co_return;
+}
+
+namespace {
+QString writeLogExport(const QStringList &entries)
+{
+    const QString folder = currentFolderPath();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString name = QStringLiteral("debug_log_") + QString::number(now.date().year()) +
+                         now.toString(QStringLiteral("MMdd_HHmmss")) + QStringLiteral(".txt");
+    const QString path = folder + QLatin1Char('/') + name;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw failure(QStringLiteral("Failed to export log: ") + path + QStringLiteral(": ") + file.errorString());
+    const QByteArray bytes = entries.join(QLatin1Char('\n')).toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw failure(QStringLiteral("Failed to export log: ") + path + QStringLiteral(": ") + file.errorString());
+    return path;
+}
+} // namespace
+
+QCoro::Task<QString> exportLogToFile(QStringList entries) { co_return writeLogExport(entries); }
+
+QString AppLogger::exportToFile() { return writeLogExport(logs()); }

@@ -1,0 +1,166 @@
+// Web text fetch with phase time limits, and the browser launch.
+#include "common/func.h"
+
+#include "common/logger.h"
+
+#include <QDeadlineTimer>
+#include <QDesktopServices>
+#include <QMetaEnum>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QStringDecoder>
+#include <QUrl>
+#include <cerrno>
+#include <qcoro/qcorosignal.h>
+#include <stdexcept>
+
+namespace {
+
+// Follows one reply's progress; lives until the loop is done with it.
+class FetchWatch : public QObject {
+    Q_OBJECT
+public:
+    bool sent = false;  // the request went out
+    bool head = false;  // the response head arrived
+    bool done = false;  // the reply finished
+    void mark(bool s, bool h, bool d)
+    {
+        sent |= s;
+        head |= h;
+        done |= d;
+        emit changed();
+    }
+signals:
+    void changed();
+};
+
+// Waits until the watch reaches the wanted stage; false when the time ran out.
+QCoro::Task<bool> reach(FetchWatch *watch, bool FetchWatch::*stage, int ms)
+{
+    const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
+    while (!(watch->*stage) && !watch->done) {
+        if (deadline.hasExpired())
+            co_return false;
+        co_await qCoro(watch, &FetchWatch::changed,
+                       std::chrono::milliseconds(std::max<qint64>(1, deadline.remainingTime())));
+    }
+    co_return true;
+}
+
+QString timeoutText(int seconds)
+{
+    return QStringLiteral("TimeoutException after 0:00:%1.000000: Future not completed")
+        .arg(seconds, 2, 10, QLatin1Char('0'));
+}
+
+// The operating system's code for the socket errors that have one.
+QString osErrorCode(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        return QString::number(ECONNREFUSED);
+    case QNetworkReply::TimeoutError:
+        return QString::number(ETIMEDOUT);
+    default:
+        return QStringLiteral("null");
+    }
+}
+
+bool isSocketError(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        return true;
+    default:
+        // Proxy failures are socket failures too.
+        return error >= QNetworkReply::ProxyConnectionRefusedError && error <= QNetworkReply::UnknownProxyError;
+    }
+}
+
+QString errorName(QNetworkReply::NetworkError error)
+{
+    const char *key = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
+    return key ? QString::fromLatin1(key) : QStringLiteral("NetworkError");
+}
+
+} // namespace
+
+QString serverUrl()
+{
+    QString url = qEnvironmentVariable("TAVRIK_SERVER_URL");
+    if (url.isEmpty())
+        url = QStringLiteral("https://tavrik-device.com");
+    while (url.endsWith(QLatin1Char('/')))
+        url.chop(1);
+    return url;
+}
+
+QCoro::Task<QString> fetchWebData(QString address)
+{
+    const QString where = QStringLiteral(" (") + address + QLatin1Char(')');
+    auto *manager = new QNetworkAccessManager;
+    QNetworkReply *reply = manager->get(QNetworkRequest(QUrl(address)));
+    auto *watch = new FetchWatch;
+    QObject::connect(reply, &QNetworkReply::requestSent, watch, [watch] { watch->mark(true, false, false); });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, watch, [watch] { watch->mark(true, true, false); });
+    QObject::connect(reply, &QNetworkReply::finished, watch, [watch] { watch->mark(true, true, true); });
+
+    QString result;
+    QString line;
+    if (!co_await reach(watch, &FetchWatch::sent, 3000)) {
+        line = QStringLiteral("fetchWebData timeout:") + timeoutText(3);
+    } else if (!co_await reach(watch, &FetchWatch::head, 3000)) {
+        line = QStringLiteral("fetchWebData timeout:") + timeoutText(3);
+    } else if (!co_await reach(watch, &FetchWatch::done, 5000)) {
+        line = QStringLiteral("fetchWebData timeout:") + timeoutText(5);
+    } else {
+        const auto error = reply->error();
+        const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+        // Any response counts, an error page included: HTTP statuses map to
+        // the content, protocol and server error ranges.
+        if (answered && (error == QNetworkReply::NoError || error >= QNetworkReply::ContentAccessDenied)) {
+            QStringDecoder utf8(QStringDecoder::Utf8,
+                                QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+            result = utf8.decode(reply->readAll());
+            if (utf8.hasError()) {
+                result.clear();
+                line = QStringLiteral("fetchWebData error:FormatException Invalid UTF-8 byte");
+            }
+        } else if (error == QNetworkReply::SslHandshakeFailedError) {
+            line = QStringLiteral("fetchWebData handshake:") + reply->errorString();
+        } else if (isSocketError(error)) {
+            line = QStringLiteral("fetchWebData socket:") + osErrorCode(error) + QLatin1Char(' ') + reply->errorString();
+        } else {
+            line = QStringLiteral("fetchWebData error:") + errorName(error) + QLatin1Char(' ') + reply->errorString();
+        }
+    }
+    if (!line.isEmpty())
+        AppLogger::log(line + where);
+
+    // Close the client, cutting any connection still open. This may run
+    // inside one of the reply's own signals, so nothing is deleted at once.
+    QObject::disconnect(reply, nullptr, watch, nullptr);
+    watch->deleteLater();
+    if (reply->isRunning())
+        reply->abort();
+    reply->deleteLater();
+    manager->deleteLater();
+    co_return result;
+}
+
+QCoro::Task<> webAccess(QString address)
+{
+    const QUrl url(address);
+    if (!QDesktopServices::openUrl(url))
+        throw std::runtime_error((QStringLiteral("Could not launch ") + url.toString()).toStdString());
+    co_return;
+}
+
+#include "func_web.moc"

@@ -1,0 +1,163 @@
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include "common/func.h"
+#include "common/logger.h"
+#include "support/capture.h"
+#include "support/test_env.h"
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(Log, EntriesCarryTheTimeAndTheLast500AreKept)
+{
+    int published = 0;
+    QObject::connect(AppLogger::controller(), &AppLogController::published,
+                     [&](const QStringList &logs) { published = int(logs.size()); });
+    for (int i = 1; i <= 600; ++i)
+        AppLogger::log(QStringLiteral("entry %1").arg(i));
+    const QStringList &logs = AppLogger::logs();
+    ASSERT_EQ(logs.size(), 500);
+    EXPECT_EQ(published, 500);
+    static const QRegularExpression form(QStringLiteral("^\\[([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]\\] entry 101$"));
+    EXPECT_TRUE(form.match(logs.first()).hasMatch()) << logs.first().toStdString();
+    EXPECT_TRUE(logs.last().endsWith(QStringLiteral("] entry 600")));
+}
+
+TEST(Log, EntryIsAlsoPrintedWithoutItsTime)
+{
+    testenv::Capture capture;
+    AppLogger::log(QStringLiteral("openError"));
+    EXPECT_EQ(capture.console(), QStringList{QStringLiteral("openError")});
+}
+
+TEST(LogExport, WritesTheEntriesUnderTheTimeStampedName)
+{
+    QDir().mkpath(testenv::dataFolder());
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    const QString path = testenv::run(exportLogToFile({QStringLiteral("[09:05:03] openError"), QStringLiteral("[09:05:04] ü")}));
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+
+    EXPECT_EQ(QFileInfo(path).absolutePath(), testenv::dataFolder());
+    static const QRegularExpression name(QStringLiteral("^debug_log_(\\d{8}_\\d{6})\\.txt$"));
+    const auto m = name.match(QFileInfo(path).fileName());
+    ASSERT_TRUE(m.hasMatch()) << path.toStdString();
+    const QDateTime stamp = QDateTime::fromString(m.captured(1), QStringLiteral("yyyyMMdd_HHmmss"));
+    EXPECT_GE(stamp, before.addMSecs(-before.time().msec()));
+    EXPECT_LE(stamp, after);
+    EXPECT_EQ(readBytes(path), QByteArray("[09:05:03] openError\n[09:05:04] \xc3\xbc"));
+}
+
+TEST(LogExport, EmptyLogGivesEmptyFileAndLoggerExportsItsOwnEntries)
+{
+    QDir().mkpath(testenv::dataFolder());
+    const QString empty = testenv::run(exportLogToFile({}));
+    EXPECT_TRUE(QFileInfo::exists(empty));
+    EXPECT_EQ(readBytes(empty), QByteArray());
+    QFile::remove(empty);
+
+    AppLogger::log(QStringLiteral("first"));
+    AppLogger::log(QStringLiteral("second"));
+    const QString path = AppLogger::exportToFile();
+    EXPECT_EQ(QString::fromUtf8(readBytes(path)), AppLogger::logs().join(QLatin1Char('\n')));
+}
+
+TEST(LogExport, MissingDataFolderRaisesTheExportError)
+{
+    ASSERT_FALSE(QFileInfo::exists(testenv::dataFolder()));
+    try {
+        testenv::run(exportLogToFile({QStringLiteral("x")}));
+        FAIL() << "no error";
+    } catch (const std::runtime_error &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Failed to export log: "))) << e.what();
+    }
+    EXPECT_THROW(AppLogger::exportToFile(), std::runtime_error);
+    EXPECT_FALSE(QFileInfo::exists(testenv::dataFolder()));
+}
+
+TEST(Files, DataFolderIsBelowTheDocumentsFolder)
+{
+    EXPECT_EQ(testenv::run(getCurrentFolder()), testenv::documents() + QStringLiteral("/tavriksettingtool"));
+    EXPECT_FALSE(QFileInfo::exists(testenv::dataFolder()));
+}
+
+TEST(Files, ReadFileGivesTheTextOrNothing)
+{
+    const QString path = testenv::home() + QStringLiteral("/a.txt");
+    EXPECT_EQ(testenv::run(ReadFile(path)), QString());
+    writeFile(path, "caf\xc3\xa9\nline;\r\n");
+    EXPECT_EQ(testenv::run(ReadFile(path)), QStringLiteral("café\nline;\r\n"));
+    writeFile(path, "bad \xff byte");
+    EXPECT_THROW(testenv::run(ReadFile(path)), std::exception);
+}
+
+TEST(LegacyFolders, AreMovedIntoUserWithTheirFiles)
+{
+    const QString base = testenv::dataFolder();
+    writeFile(base + QStringLiteral("/preset/tavrik-corvel/set1"), QByteArray("\x00\x01preset", 8));
+    writeFile(base + QStringLiteral("/macro/tavrik-gallix/01"), "macro one");
+    QDir().mkpath(base + QStringLiteral("/macro/empty-sub"));
+    writeFile(base + QStringLiteral("/user/macro/tavrik-gallix/01"), "older copy");
+    writeFile(base + QStringLiteral("/user/macro/tavrik-gallix/02"), "kept");
+
+    testenv::Capture capture;
+    testenv::run(moveOldFolders());
+
+    EXPECT_EQ(readBytes(base + QStringLiteral("/user/preset/tavrik-corvel/set1")), QByteArray("\x00\x01preset", 8));
+    EXPECT_EQ(readBytes(base + QStringLiteral("/user/macro/tavrik-gallix/01")), QByteArray("macro one"));
+    EXPECT_EQ(readBytes(base + QStringLiteral("/user/macro/tavrik-gallix/02")), QByteArray("kept"));
+    EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("/preset")));
+    EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("/macro")));
+    EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("/user/macro/empty-sub")));
+    EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("/user/firmware")));
+    EXPECT_EQ(capture.consoleOnly(),
+              (QStringList{QStringLiteral("フォルダを移動します:macro"), QStringLiteral("フォルダを移動します:preset")}));
+}
+
+TEST(LegacyFolders, WithoutAnyOnlyUserIsCreated)
+{
+    testenv::Capture capture;
+    testenv::run(moveOldFolders());
+    EXPECT_TRUE(QFileInfo(testenv::dataFolder() + QStringLiteral("/user")).isDir());
+    EXPECT_EQ(QDir(testenv::dataFolder() + QStringLiteral("/user")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList());
+    EXPECT_TRUE(capture.console().isEmpty());
+}
+
+TEST(LegacyFolders, AFailedFolderIsReportedAndTheOthersStillMove)
+{
+    const QString base = testenv::dataFolder();
+    writeFile(base + QStringLiteral("/firmware/tavrik-pirok/fw.hex"), "hex");
+    writeFile(base + QStringLiteral("/preset/p"), "p");
+    // A file where the new "user/firmware" folder must go.
+    writeFile(base + QStringLiteral("/user/firmware"), "in the way");
+
+    testenv::Capture capture;
+    testenv::run(moveOldFolders());
+
+    const QStringList errors = capture.linesStarting(QStringLiteral("移動エラー:"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("移動エラー:firmware - "))) << errors[0].toStdString();
+    EXPECT_TRUE(QFileInfo::exists(base + QStringLiteral("/firmware/tavrik-pirok/fw.hex")));
+    EXPECT_EQ(readBytes(base + QStringLiteral("/user/preset/p")), QByteArray("p"));
+    EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("/preset")));
+}
