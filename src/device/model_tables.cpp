@@ -1,59 +1,65 @@
 #include "device/model_tables.h"
 
-// Start values, transcribed from the maker's tables.
+#include "device/profiles/profile_lists.h"
+
+// The key lists and the parameter start values are those the profiles carry;
+// the key maps have an order of their own.
 
 namespace {
 
-QStringList gallixKeyIds()
+// Rovane and Fenrik: their profiles' defaults without "doubleTapThreshold",
+// which the other-settings page adds once the device has answered.
+ParamMap trackballParamsStart()
 {
-    return {
-        "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "Z2", "12", "13", "14", "15",
-        "16", "Z3", "17", "18", "19", "20", "21", "22", "XX", "P3", "AA", "BB", "YY", "Z4", "Y1",
-        "Y2", "Y3", "Y4", "P1", "Z1", "A", "B", "Y", "X", "P2", "V1", "Up1", "Down1", "Up2",
-        "Down2", "Up3", "Down3", "Fwd", "Left", "Bwd", "Right", "V2", "V3", "Fwd2"
-    };
+    ParamMap params = profiledata::rovaneFenrikDefaultParams();
+    params.remove("doubleTapThreshold");
+    return params;
 }
 
-QStringList rovaneKeyIds()
+ParamMap gallixParamsStart() { return profiledata::gallixDefaultParams(); }
+ParamMap pirokParamsStart() { return profiledata::pirokDefaultParams(); }
+ParamMap corvelParamsStart() { return profiledata::corvelDefaultParams(); }
+ParamMap sundraParamsStart() { return profiledata::sundraDefaultParams(); }
+
+} // namespace
+
+const QStringList &arrayGallixFunction()
 {
-    return {
-        "1", "2", "3", "4", "P1", "5", "6", "7", "8", "P2", "9", "10", "11", "12", "Z1", "13",
-        "14", "15", "16", "Z2", "X", "Y", "B", "A", "P3", "Up1", "Down1", "Up2", "Down2", "Up3",
-        "Down3", "Fwd", "Bwd", "Left", "Right"
-    };
+    static const QStringList list = profiledata::gallixKeyNames();
+    return list;
 }
 
-QStringList fenrikKeyIds()
+const QStringList &arrayRovaneFunction()
 {
-    return {
-        "P2", "1", "2", "P3", "4", "3", "A", "X", "P1", "B", "Y", "V1", "Up1", "Down1", "Up2",
-        "Down2", "Fwd", "Bwd", "Left", "Right"
-    };
+    static const QStringList list = profiledata::rovaneKeyNames();
+    return list;
 }
 
-QStringList pirokKeyIds()
+const QStringList &arrayFenrikFunction()
 {
-    return {
-        "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16",
-        "17", "18", "19", "20", "P2", "A", "B", "X", "Y", "Z3", "Z2", "Z1", "Z4", "P1", "P3", "AA",
-        "BB", "XX", "YY", "Up1", "Down1", "Fwd", "Left", "Bwd", "Right", "Up2", "Down2", "Fwd2"
-    };
+    static const QStringList list = profiledata::fenrikKeyNames();
+    return list;
 }
 
-QStringList corvelKeyIds()
+const QStringList &arrayPirokFunction()
 {
-    return {
-        "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "Up",
-        "Down", "P1", "Fwd", "Left", "Bwd", "Right"
-    };
+    static const QStringList list = profiledata::pirokKeyNames();
+    return list;
 }
 
-QStringList sundraKeyIds()
+const QStringList &arrayCorvelFunction()
 {
-    return {
-        "1", "2", "3", "4", "5"
-    };
+    static const QStringList list = profiledata::corvelKeyNames();
+    return list;
 }
+
+const QStringList &arraySundraFunction()
+{
+    static const QStringList list = profiledata::sundraKeyNames();
+    return list;
+}
+
+namespace {
 
 KeyMap gallixKeysStart()
 {
@@ -74,10 +80,10 @@ KeyMap rovaneKeysStart()
     });
 }
 
-// In the order of arrayFenrikFunction.
+// Fenrik, Corvel and Sundra keep their key lists' order.
 KeyMap fenrikKeysStart()
 {
-    return unassignedKeys(fenrikKeyIds());
+    return unassignedKeys(arrayFenrikFunction());
 }
 
 KeyMap pirokKeysStart()
@@ -89,80 +95,15 @@ KeyMap pirokKeysStart()
     });
 }
 
-// In the order of arrayCorvelFunction.
 KeyMap corvelKeysStart()
 {
-    return unassignedKeys(corvelKeyIds());
+    return unassignedKeys(arrayCorvelFunction());
 }
 
-// In the order of arraySundraFunction.
 KeyMap sundraKeysStart()
 {
-    return unassignedKeys(sundraKeyIds());
+    return unassignedKeys(arraySundraFunction());
 }
-
-ParamMap gallixParamsStart()
-{
-    return {
-        {"hole", 1}, {"keyboard", 0}, {"keyboardLength", 1}, {"version", 0}, {"releaseWait", 50},
-        {"iMode", 0}, {"mode", 0}, {"channel", 0}, {"mouseVel", 50}, {"wheelVel", 0},
-        {"senseFwd", 4}, {"senseBwd", 0}, {"senseLeft", 0}, {"senseRight", 0}, {"stickMode", 0},
-        {"tiltVel", 0}, {"led", 0}, {"ledR", 0}, {"ledG", 0}, {"ledB", 0}, {"senseFwd2", 0},
-        {"mouseKeyVel", 0}, {"mouseKeyAcc", 0}, {"mouseKeyVelMax", 0}, {"mouseSenseX", 0},
-        {"mouseSenseY", 0}, {"tapHoldThreshold", 30}, {"doubleTapThreshold", 20},
-        {"neutralOverShootGuard", 0}, {"debounceTime", 20}
-    };
-}
-
-ParamMap rovaneParamsStart()
-{
-    return {
-        {"keyboard", 0}, {"keyboardLength", 1}, {"version", 0}, {"releaseWait", 0}, {"iMode", 0},
-        {"mode", 0}, {"channel", 0}, {"mouseVel", 50}, {"wheelVel", 0}, {"jiggler", 0}, {"led", 0},
-        {"ledR", 0}, {"ledG", 0}, {"ledB", 0}, {"mouseKeyVel", 0}, {"mouseKeyAcc", 0},
-        {"mouseKeyVelMax", 0}, {"ballVel", 0}, {"tiltVel", 0}, {"ballScrVelX", 0},
-        {"ballScrVelY", 0}, {"ballScrLock", 0}, {"ballScrLockDuration", 0}, {"invertX", 0},
-        {"invertY", 0}, {"swapXY", 0}, {"ballKeyThreshold", 0}, {"ballKeyContinueFwd", 0},
-        {"ballKeyContinueBwd", 0}, {"ballKeyContinueLeft", 0}, {"ballKeyContinueRight", 0},
-        {"elevationAngle", 0}, {"invertScrX", 0}, {"invertScrY", 0}, {"tapHoldThreshold", 0}
-    };
-}
-
-// Fenrik starts with the same entries as Rovane, in a table of its own.
-ParamMap fenrikParamsStart()
-{
-    return rovaneParamsStart();
-}
-
-ParamMap pirokParamsStart()
-{
-    return {
-        {"hole", 0}, {"led", 0}, {"ledA", 0}, {"ledB", 0}, {"keyboard", 0}, {"keyboardLength", 0},
-        {"version", 0}, {"mode", 0}, {"channel", 0}, {"mouseVel", 50}, {"rotation", 0},
-        {"wheelVel", 0}, {"senseFwd", 4}, {"senseBwd", 4}, {"senseLeft", 4}, {"senseRight", 4},
-        {"stickMode", 0}, {"senseFwd2", 0}
-    };
-}
-
-ParamMap corvelParamsStart()
-{
-    return {
-        {"hole", 0}, {"keyboard", 0}, {"keyboardLength", 0}, {"version", 0}, {"mode", 0},
-        {"channel", 0}, {"mouseVel", 50}, {"rotation", 0}, {"wheelVel", 0}, {"senseFwd", 4},
-        {"senseBwd", 4}, {"senseLeft", 4}, {"senseRight", 4}, {"stickMode", 0}
-    };
-}
-
-ParamMap sundraParamsStart()
-{
-    return {
-        {"keyboard", 0}, {"keyboardLength", 0}, {"version", 0}, {"channel", 0}, {"wheelVel", 0}
-    };
-}
-
-} // namespace
-
-namespace {
 
 // One program-wide table: made on first use, put back to its start values by reset.
 template <typename T>
@@ -190,49 +131,14 @@ Table<KeyMap> pirokKeyTable{pirokKeysStart, {}};
 Table<KeyMap> corvelKeyTable{corvelKeysStart, {}};
 Table<KeyMap> sundraKeyTable{sundraKeysStart, {}};
 Table<ParamMap> gallixParamTable{gallixParamsStart, {}};
-Table<ParamMap> rovaneParamTable{rovaneParamsStart, {}};
-Table<ParamMap> fenrikParamTable{fenrikParamsStart, {}};
+Table<ParamMap> rovaneParamTable{trackballParamsStart, {}};
+// A table of its own, with the same start values as Rovane's.
+Table<ParamMap> fenrikParamTable{trackballParamsStart, {}};
 Table<ParamMap> pirokParamTable{pirokParamsStart, {}};
 Table<ParamMap> corvelParamTable{corvelParamsStart, {}};
 Table<ParamMap> sundraParamTable{sundraParamsStart, {}};
 
 } // namespace
-
-const QStringList &arrayGallixFunction()
-{
-    static const QStringList list = gallixKeyIds();
-    return list;
-}
-
-const QStringList &arrayRovaneFunction()
-{
-    static const QStringList list = rovaneKeyIds();
-    return list;
-}
-
-const QStringList &arrayFenrikFunction()
-{
-    static const QStringList list = fenrikKeyIds();
-    return list;
-}
-
-const QStringList &arrayPirokFunction()
-{
-    static const QStringList list = pirokKeyIds();
-    return list;
-}
-
-const QStringList &arrayCorvelFunction()
-{
-    static const QStringList list = corvelKeyIds();
-    return list;
-}
-
-const QStringList &arraySundraFunction()
-{
-    static const QStringList list = sundraKeyIds();
-    return list;
-}
 
 const std::shared_ptr<KeyMap> &gallixKeys() { return gallixKeyTable.get(); }
 const std::shared_ptr<KeyMap> &rovaneKeys() { return rovaneKeyTable.get(); }

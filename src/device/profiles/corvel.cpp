@@ -1,10 +1,9 @@
 #include "device/profiles/corvel.h"
 
-#include "common/const/key_catalogue.h"
 #include "device/profiles/placeholder_view.h"
-#include "input/deviceUnique.h"
 #include "device/profiles/profile_lists.h"
 #include "device/profiles/profile_parts.h"
+#include "input/deviceUnique.h"
 
 QString corvelDirectionLabel(int direction) { return mountingDirectionLabel(direction); }
 
@@ -15,33 +14,22 @@ QWidget *corvelViewBuilder(const QString &deviceName, const QString &direction, 
 
 const DeviceProfile &corvelProfile()
 {
-    static const DeviceProfile profile{
-        .channels = {"A", "B"},
-        .modes = {"Game", "Work", "Mouse", "Pad"},
-        .stickModes = profileparts::stickModeNames(),
-        .keyNames = profiledata::corvelKeyNames(),
-        .defaultKeys = unassignedKeys(profiledata::corvelKeyNames()),
-        .defaultParams = profiledata::corvelDefaultParams(),
-        .preferenceIndex = {},
-        .macroCommands = {},
-        .macroAddresses = {},
-        .keyCodes = keycat::screenCodeList(KeyCatalogue::Legacy),
-        .firmwareExtension = ".hex",
-        .firmwareName = "Tavrik-Corvel",
-        .minFirmwareVersion = 4,
-        .hasControl = false,
-        .hasAutoChannel = false,
-        .channelCount = 2,
-        .directionLabel = corvelDirectionLabel,
-        .viewBuilder = corvelViewBuilder,
-        .stkFormat = "short",
-        .updateMethod = "avrdude",
-        .uniqueKeysBuilder = deviceUniqueCorvel,
-        .sensor = std::nullopt,
-        .paramIndex = nullptr,
-        .keyTableBases = std::nullopt,
-        .paramOrder = std::nullopt,
-        .isTrackball = false,
-    };
+    static const DeviceProfile profile = [] {
+        DeviceProfile p = profileparts::twoBankBase();
+        p.channels = {"A", "B"};
+        p.modes = {"Game", "Work", "Mouse", "Pad"};
+        p.stickModes = profileparts::stickModeNames();
+        profileparts::setKeys(p, profiledata::corvelKeyNames());
+        p.defaultParams = profiledata::corvelDefaultParams();
+        // A Corvel holds no macros.
+        p.firmwareName = "Tavrik-Corvel";
+        p.minFirmwareVersion = 4;
+        p.channelCount = 2;
+        p.stkFormat = "short";
+        p.directionLabel = corvelDirectionLabel;
+        p.viewBuilder = corvelViewBuilder;
+        p.uniqueKeysBuilder = deviceUniqueCorvel;
+        return p;
+    }();
     return profile;
 }

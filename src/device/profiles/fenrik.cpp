@@ -1,10 +1,9 @@
 #include "device/profiles/fenrik.h"
 
-#include "common/const/key_catalogue.h"
 #include "device/profiles/placeholder_view.h"
-#include "input/deviceUnique.h"
 #include "device/profiles/profile_lists.h"
 #include "device/profiles/profile_parts.h"
+#include "input/deviceUnique.h"
 
 QString fenrikDirectionLabel(int direction) { return handednessDirectionLabel(direction); }
 
@@ -15,33 +14,23 @@ QWidget *fenrikViewBuilder(const QString &deviceName, const QString &direction, 
 
 const DeviceProfile &fenrikProfile()
 {
-    static const DeviceProfile profile{
-        .channels = profileparts::numberedNames(5),
-        .modes = {"Mouse", "Scroll", "Key"},
-        .stickModes = profileparts::stickModeNames(),
-        .keyNames = profiledata::fenrikKeyNames(),
-        .defaultKeys = unassignedKeys(profiledata::fenrikKeyNames()),
-        .defaultParams = profiledata::rovaneFenrikDefaultParams(),
-        .preferenceIndex = profileparts::preferenceSlots(false),
-        .macroCommands = profileparts::macroCommandNames(),
-        .macroAddresses = profileparts::blockMacroAddresses(20),
-        .keyCodes = keycat::screenCodeList(KeyCatalogue::Extended),
-        .firmwareExtension = ".bin",
-        .firmwareName = "Tavrik-Fenrik",
-        .minFirmwareVersion = 4,
-        .hasControl = true,
-        .hasAutoChannel = true,
-        .channelCount = 5,
-        .directionLabel = fenrikDirectionLabel,
-        .viewBuilder = fenrikViewBuilder,
-        .stkFormat = std::nullopt,
-        .updateMethod = "dfu",
-        .uniqueKeysBuilder = deviceUniqueFenrik,
-        .sensor = "pmw3610",
-        .paramIndex = nullptr,
-        .keyTableBases = std::nullopt,
-        .paramOrder = std::nullopt,
-        .isTrackball = true,
-    };
+    static const DeviceProfile profile = [] {
+        DeviceProfile p = profileparts::multiChannelBase();
+        p.channels = profileparts::numberedNames(5);
+        p.modes = {"Mouse", "Scroll", "Key"};
+        profileparts::setKeys(p, profiledata::fenrikKeyNames());
+        p.defaultParams = profiledata::rovaneFenrikDefaultParams();
+        p.preferenceIndex = profileparts::preferenceSlots(false);
+        p.macroAddresses = profileparts::blockMacroAddresses(20);
+        p.firmwareName = "Tavrik-Fenrik";
+        p.minFirmwareVersion = 4;
+        p.channelCount = 5;
+        p.sensor = "pmw3610";
+        p.isTrackball = true;
+        p.directionLabel = fenrikDirectionLabel;
+        p.viewBuilder = fenrikViewBuilder;
+        p.uniqueKeysBuilder = deviceUniqueFenrik;
+        return p;
+    }();
     return profile;
 }

@@ -1,10 +1,9 @@
 #include "device/profiles/gallix.h"
 
-#include "common/const/key_catalogue.h"
 #include "device/profiles/placeholder_view.h"
-#include "input/deviceUnique.h"
 #include "device/profiles/profile_lists.h"
 #include "device/profiles/profile_parts.h"
+#include "input/deviceUnique.h"
 
 QString gallixDirectionLabel(int direction) { return mountingDirectionLabel(direction); }
 
@@ -15,33 +14,22 @@ QWidget *gallixViewBuilder(const QString &deviceName, const QString &direction, 
 
 const DeviceProfile &gallixProfile()
 {
-    static const DeviceProfile profile{
-        .channels = profileparts::numberedNames(10),
-        .modes = {"Game", "Work", "Mouse", "Pad"},
-        .stickModes = profileparts::stickModeNames(),
-        .keyNames = profiledata::gallixKeyNames(),
-        .defaultKeys = unassignedKeys(profiledata::gallixKeyNames()),
-        .defaultParams = profiledata::gallixDefaultParams(),
-        .preferenceIndex = profileparts::preferenceSlots(true),
-        .macroCommands = profileparts::macroCommandNames(),
-        .macroAddresses = profileparts::blockMacroAddresses(60),
-        .keyCodes = keycat::screenCodeList(KeyCatalogue::Extended),
-        .firmwareExtension = ".bin",
-        .firmwareName = "Tavrik-Gallix",
-        .minFirmwareVersion = 0,
-        .hasControl = true,
-        .hasAutoChannel = true,
-        .channelCount = 10,
-        .directionLabel = gallixDirectionLabel,
-        .viewBuilder = gallixViewBuilder,
-        .stkFormat = "long",
-        .updateMethod = "dfu",
-        .uniqueKeysBuilder = deviceUniqueGallix,
-        .sensor = std::nullopt,
-        .paramIndex = nullptr,
-        .keyTableBases = std::nullopt,
-        .paramOrder = std::nullopt,
-        .isTrackball = false,
-    };
+    static const DeviceProfile profile = [] {
+        DeviceProfile p = profileparts::multiChannelBase();
+        p.channels = profileparts::numberedNames(10);
+        p.modes = {"Game", "Work", "Mouse", "Pad"};
+        profileparts::setKeys(p, profiledata::gallixKeyNames());
+        p.defaultParams = profiledata::gallixDefaultParams();
+        p.preferenceIndex = profileparts::preferenceSlots(true);
+        p.macroAddresses = profileparts::blockMacroAddresses(60);
+        p.firmwareName = "Tavrik-Gallix";
+        p.minFirmwareVersion = 0;
+        p.channelCount = 10;
+        p.stkFormat = "long";
+        p.directionLabel = gallixDirectionLabel;
+        p.viewBuilder = gallixViewBuilder;
+        p.uniqueKeysBuilder = deviceUniqueGallix;
+        return p;
+    }();
     return profile;
 }

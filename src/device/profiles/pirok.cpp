@@ -1,10 +1,9 @@
 #include "device/profiles/pirok.h"
 
-#include "common/const/key_catalogue.h"
 #include "device/profiles/placeholder_view.h"
-#include "input/deviceUnique.h"
 #include "device/profiles/profile_lists.h"
 #include "device/profiles/profile_parts.h"
+#include "input/deviceUnique.h"
 
 QString pirokDirectionLabel(int direction) { return mountingDirectionLabel(direction); }
 
@@ -15,33 +14,23 @@ QWidget *pirokViewBuilder(const QString &deviceName, const QString &direction, c
 
 const DeviceProfile &pirokProfile()
 {
-    static const DeviceProfile profile{
-        .channels = {"A", "B"},
-        .modes = {"Game", "Work", "Mouse", "Pad"},
-        .stickModes = profileparts::stickModeNames(),
-        .keyNames = profiledata::pirokKeyNames(),
-        .defaultKeys = unassignedKeys(profiledata::pirokKeyNames()),
-        .defaultParams = profiledata::pirokDefaultParams(),
-        .preferenceIndex = {},
-        .macroCommands = profileparts::macroCommandNames(),
-        .macroAddresses = profileparts::twoBankMacroAddresses(),
-        .keyCodes = keycat::screenCodeList(KeyCatalogue::Legacy),
-        .firmwareExtension = ".hex",
-        .firmwareName = "Tavrik-Pirok",
-        .minFirmwareVersion = 28,
-        .hasControl = false,
-        .hasAutoChannel = false,
-        .channelCount = 2,
-        .directionLabel = pirokDirectionLabel,
-        .viewBuilder = pirokViewBuilder,
-        .stkFormat = "short",
-        .updateMethod = "avrdude",
-        .uniqueKeysBuilder = deviceUniquePirok,
-        .sensor = std::nullopt,
-        .paramIndex = nullptr,
-        .keyTableBases = std::nullopt,
-        .paramOrder = std::nullopt,
-        .isTrackball = false,
-    };
+    static const DeviceProfile profile = [] {
+        DeviceProfile p = profileparts::twoBankBase();
+        p.channels = {"A", "B"};
+        p.modes = {"Game", "Work", "Mouse", "Pad"};
+        p.stickModes = profileparts::stickModeNames();
+        profileparts::setKeys(p, profiledata::pirokKeyNames());
+        p.defaultParams = profiledata::pirokDefaultParams();
+        p.macroCommands = profileparts::macroCommandNames();
+        p.macroAddresses = profileparts::twoBankMacroAddresses();
+        p.firmwareName = "Tavrik-Pirok";
+        p.minFirmwareVersion = 28;
+        p.channelCount = 2;
+        p.stkFormat = "short";
+        p.directionLabel = pirokDirectionLabel;
+        p.viewBuilder = pirokViewBuilder;
+        p.uniqueKeysBuilder = deviceUniquePirok;
+        return p;
+    }();
     return profile;
 }

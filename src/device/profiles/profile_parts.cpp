@@ -1,5 +1,6 @@
 #include "device/profiles/profile_parts.h"
 
+#include "common/const/key_catalogue.h"
 #include "device/profiles/profile_lists.h"
 
 namespace profileparts {
@@ -62,5 +63,52 @@ std::shared_ptr<const ParamIndex> trackballParamIndex()
 }
 
 std::array<int, 4> rp2354KeyTableBases() { return {1000, 2000, 7000, 6000}; }
+
+DeviceProfile rp2354Base()
+{
+    DeviceProfile p;
+    p.stickModes = stickModeNames();
+    p.macroCommands = macroCommandNames();
+    p.macroAddresses = blockMacroAddresses(60);
+    p.keyCodes = keycat::screenCodeList(KeyCatalogue::Extended);
+    p.firmwareExtension = ".uf2";
+    p.minFirmwareVersion = 0;
+    p.hasControl = true;
+    p.hasAutoChannel = true;
+    p.updateMethod = "uf2";
+    p.keyTableBases = rp2354KeyTableBases();
+    return p;
+}
+
+DeviceProfile multiChannelBase()
+{
+    DeviceProfile p;
+    p.stickModes = stickModeNames();
+    p.macroCommands = macroCommandNames();
+    p.keyCodes = keycat::screenCodeList(KeyCatalogue::Extended);
+    p.firmwareExtension = ".bin";
+    p.hasControl = true;
+    p.hasAutoChannel = true;
+    p.updateMethod = "dfu";
+    return p;
+}
+
+DeviceProfile twoBankBase()
+{
+    DeviceProfile p;
+    // The legacy code table itself, shared by the three models.
+    p.keyCodes = keycat::screenCodeList(KeyCatalogue::Legacy);
+    p.firmwareExtension = ".hex";
+    p.hasControl = false;
+    p.hasAutoChannel = false;
+    p.updateMethod = "avrdude";
+    return p;
+}
+
+void setKeys(DeviceProfile &profile, const QStringList &keyNames)
+{
+    profile.keyNames = keyNames;
+    profile.defaultKeys = unassignedKeys(keyNames);
+}
 
 } // namespace profileparts

@@ -20,6 +20,13 @@ QList<int> twoBankMacroAddresses();   // the twelve cells of the two-bank models
 // "doubleTapThreshold" 10, and "neutralOverShootGuard" 9 when asked for.
 ParamMap preferenceSlots(bool withOvershootGuard);
 
+// The fields each family of models shares; a profile sets the rest.
+DeviceProfile rp2354Base();       // Quimbel, Wenlo, Rovane2, Sundra2
+DeviceProfile multiChannelBase(); // Gallix, Rovane, Fenrik
+DeviceProfile twoBankBase();      // Pirok, Corvel, Sundra
+// Sets the key ids and the default key map made of them.
+void setKeys(DeviceProfile &profile, const QStringList &keyNames);
+
 std::shared_ptr<const ParamIndex> stickParamIndex();     // Quimbel, Wenlo, Sundra2
 std::shared_ptr<const ParamIndex> trackballParamIndex(); // Rovane2
 std::array<int, 4> rp2354KeyTableBases();                // 1000, 2000, 7000, 6000

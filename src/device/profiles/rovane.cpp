@@ -1,10 +1,9 @@
 #include "device/profiles/rovane.h"
 
-#include "common/const/key_catalogue.h"
 #include "device/profiles/placeholder_view.h"
-#include "input/deviceUnique.h"
 #include "device/profiles/profile_lists.h"
 #include "device/profiles/profile_parts.h"
+#include "input/deviceUnique.h"
 
 QString rovaneDirectionLabel(int direction) { return handednessDirectionLabel(direction); }
 
@@ -15,33 +14,23 @@ QWidget *rovaneViewBuilder(const QString &deviceName, const QString &direction, 
 
 const DeviceProfile &rovaneProfile()
 {
-    static const DeviceProfile profile{
-        .channels = profileparts::numberedNames(10),
-        .modes = {"Mouse", "Scroll", "Key"},
-        .stickModes = profileparts::stickModeNames(),
-        .keyNames = profiledata::rovaneKeyNames(),
-        .defaultKeys = unassignedKeys(profiledata::rovaneKeyNames()),
-        .defaultParams = profiledata::rovaneFenrikDefaultParams(),
-        .preferenceIndex = profileparts::preferenceSlots(false),
-        .macroCommands = profileparts::macroCommandNames(),
-        .macroAddresses = profileparts::blockMacroAddresses(60),
-        .keyCodes = keycat::screenCodeList(KeyCatalogue::Extended),
-        .firmwareExtension = ".bin",
-        .firmwareName = "Tavrik-Rovane",
-        .minFirmwareVersion = 0,
-        .hasControl = true,
-        .hasAutoChannel = true,
-        .channelCount = 10,
-        .directionLabel = rovaneDirectionLabel,
-        .viewBuilder = rovaneViewBuilder,
-        .stkFormat = std::nullopt,
-        .updateMethod = "dfu",
-        .uniqueKeysBuilder = deviceUniqueRovane,
-        .sensor = "pmw3360",
-        .paramIndex = nullptr,
-        .keyTableBases = std::nullopt,
-        .paramOrder = std::nullopt,
-        .isTrackball = true,
-    };
+    static const DeviceProfile profile = [] {
+        DeviceProfile p = profileparts::multiChannelBase();
+        p.channels = profileparts::numberedNames(10);
+        p.modes = {"Mouse", "Scroll", "Key"};
+        profileparts::setKeys(p, profiledata::rovaneKeyNames());
+        p.defaultParams = profiledata::rovaneFenrikDefaultParams();
+        p.preferenceIndex = profileparts::preferenceSlots(false);
+        p.macroAddresses = profileparts::blockMacroAddresses(60);
+        p.firmwareName = "Tavrik-Rovane";
+        p.minFirmwareVersion = 0;
+        p.channelCount = 10;
+        p.sensor = "pmw3360";
+        p.isTrackball = true;
+        p.directionLabel = rovaneDirectionLabel;
+        p.viewBuilder = rovaneViewBuilder;
+        p.uniqueKeysBuilder = deviceUniqueRovane;
+        return p;
+    }();
     return profile;
 }

@@ -1,10 +1,9 @@
 #include "device/profiles/rovane2.h"
 
-#include "common/const/key_catalogue.h"
 #include "device/profiles/placeholder_view.h"
-#include "input/deviceUnique.h"
 #include "device/profiles/profile_lists.h"
 #include "device/profiles/profile_parts.h"
+#include "input/deviceUnique.h"
 
 QString rovane2DirectionLabel(int direction) { return handednessDirectionLabel(direction); }
 
@@ -15,33 +14,23 @@ QWidget *rovane2ViewBuilder(const QString &deviceName, const QString &direction,
 
 const DeviceProfile &rovane2Profile()
 {
-    static const DeviceProfile profile{
-        .channels = profileparts::numberedNames(10),
-        .modes = {"Mouse", "Scroll", "Key"},
-        .stickModes = profileparts::stickModeNames(),
-        .keyNames = profiledata::rovane2KeyNames(),
-        .defaultKeys = unassignedKeys(profiledata::rovane2KeyNames()),
-        .defaultParams = profiledata::rovane2DefaultParams(),
-        .preferenceIndex = profileparts::preferenceSlots(false),
-        .macroCommands = profileparts::macroCommandNames(),
-        .macroAddresses = profileparts::blockMacroAddresses(60),
-        .keyCodes = keycat::screenCodeList(KeyCatalogue::Extended),
-        .firmwareExtension = ".uf2",
-        .firmwareName = "Tavrik-Rovane2",
-        .minFirmwareVersion = 0,
-        .hasControl = true,
-        .hasAutoChannel = true,
-        .channelCount = 10,
-        .directionLabel = rovane2DirectionLabel,
-        .viewBuilder = rovane2ViewBuilder,
-        .stkFormat = std::nullopt,
-        .updateMethod = "uf2",
-        .uniqueKeysBuilder = deviceUniqueRovane2,
-        .sensor = "pmw3610",
-        .paramIndex = profileparts::trackballParamIndex(),
-        .keyTableBases = profileparts::rp2354KeyTableBases(),
-        .paramOrder = profiledata::trackballParamOrder(),
-        .isTrackball = true,
-    };
+    static const DeviceProfile profile = [] {
+        DeviceProfile p = profileparts::rp2354Base();
+        p.channels = profileparts::numberedNames(10);
+        p.modes = {"Mouse", "Scroll", "Key"};
+        profileparts::setKeys(p, profiledata::rovane2KeyNames());
+        p.defaultParams = profiledata::rovane2DefaultParams();
+        p.preferenceIndex = profileparts::preferenceSlots(false);
+        p.firmwareName = "Tavrik-Rovane2";
+        p.channelCount = 10;
+        p.sensor = "pmw3610";
+        p.paramIndex = profileparts::trackballParamIndex();
+        p.paramOrder = profiledata::trackballParamOrder();
+        p.isTrackball = true;
+        p.directionLabel = rovane2DirectionLabel;
+        p.viewBuilder = rovane2ViewBuilder;
+        p.uniqueKeysBuilder = deviceUniqueRovane2;
+        return p;
+    }();
     return profile;
 }

@@ -1,10 +1,9 @@
 #include "device/profiles/sundra.h"
 
-#include "common/const/key_catalogue.h"
 #include "device/profiles/placeholder_view.h"
-#include "input/deviceUnique.h"
 #include "device/profiles/profile_lists.h"
 #include "device/profiles/profile_parts.h"
+#include "input/deviceUnique.h"
 
 QString sundraDirectionLabel(int direction) { return mountingDirectionLabel(direction); }
 
@@ -15,33 +14,20 @@ QWidget *sundraViewBuilder(const QString &deviceName, const QString &direction, 
 
 const DeviceProfile &sundraProfile()
 {
-    static const DeviceProfile profile{
-        .channels = {},
-        .modes = {},
-        .stickModes = {},
-        .keyNames = profiledata::sundraKeyNames(),
-        .defaultKeys = unassignedKeys(profiledata::sundraKeyNames()),
-        .defaultParams = profiledata::sundraDefaultParams(),
-        .preferenceIndex = {},
-        .macroCommands = profileparts::macroCommandNames(),
-        .macroAddresses = profileparts::twoBankMacroAddresses(),
-        .keyCodes = keycat::screenCodeList(KeyCatalogue::Legacy),
-        .firmwareExtension = ".hex",
-        .firmwareName = "Tavrik-Sundra",
-        .minFirmwareVersion = 4,
-        .hasControl = false,
-        .hasAutoChannel = false,
-        .channelCount = 1,
-        .directionLabel = sundraDirectionLabel,
-        .viewBuilder = sundraViewBuilder,
-        .stkFormat = std::nullopt,
-        .updateMethod = "avrdude",
-        .uniqueKeysBuilder = deviceUniqueSundra,
-        .sensor = std::nullopt,
-        .paramIndex = nullptr,
-        .keyTableBases = std::nullopt,
-        .paramOrder = std::nullopt,
-        .isTrackball = false,
-    };
+    static const DeviceProfile profile = [] {
+        DeviceProfile p = profileparts::twoBankBase();
+        // One bank, and no channel, mode or stick-mode names.
+        profileparts::setKeys(p, profiledata::sundraKeyNames());
+        p.defaultParams = profiledata::sundraDefaultParams();
+        p.macroCommands = profileparts::macroCommandNames();
+        p.macroAddresses = profileparts::twoBankMacroAddresses();
+        p.firmwareName = "Tavrik-Sundra";
+        p.minFirmwareVersion = 4;
+        p.channelCount = 1;
+        p.directionLabel = sundraDirectionLabel;
+        p.viewBuilder = sundraViewBuilder;
+        p.uniqueKeysBuilder = deviceUniqueSundra;
+        return p;
+    }();
     return profile;
 }
