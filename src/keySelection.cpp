@@ -83,7 +83,8 @@ QCoro::Task<std::optional<QString>> KeySelection::open(PageStack &stack, QString
 
 QPushButton *KeySelection::button(const QString &text, const QColor &color, const QString &name)
 {
-    auto *b = new QPushButton(text);
+    // "&" is shown as it is ("Num Pad, Mouse & Functions"), not as a shortcut mark.
+    auto *b = new QPushButton(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
     b->setObjectName(name);
     b->setFont(TN::standardFont(14, 500));
     b->setCursor(Qt::PointingHandCursor);

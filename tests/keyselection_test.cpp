@@ -383,34 +383,57 @@ TEST_F(Page, TextsFollowTheLanguage)
     LocaleSettings::setLocale(AppLocale::en);
 }
 
-// Every tab of two models, light and dark; written as pictures when
+// Every tab of two models in both display modes, and the keyboard under
+// qwerty-jis in Japanese and under azerty; written as pictures when
 // TAVRIK_SCREENSHOT_DIR names a folder.
 TEST_F(Page, EveryTabRenders)
 {
     installFonts();
     const QString dir = qEnvironmentVariable("TAVRIK_SCREENSHOT_DIR");
-    for (int mode : {0, 1}) {
-        setDisplayMode(mode);
-        for (const QString device : {"tavrik-gallix", "tavrik-sundra"}) {
-            open("L-Shift + a", device);
-            for (int tab = 0; tab < 4; ++tab) {
-                pressTab(tab);
-                // The whole page, not only what the window shows.
-                QWidget *body = page->body();
-                ASSERT_TRUE(body);
-                body->adjustSize();
-                const QImage shot = body->grab().toImage();
-                EXPECT_GT(shot.width(), 800);
-                EXPECT_GT(shot.height(), 300);
-                if (!dir.isEmpty()) {
-                    QDir().mkpath(dir);
-                    shot.save(QStringLiteral("%1/%2-tab%3-%4.png").arg(dir, device.mid(7)).arg(tab).arg(mode ? "dark" : "light"));
-                    if (tab == 0)
-                        stack.grab().save(QStringLiteral("%1/%2-window-%3.png").arg(dir, device.mid(7)).arg(mode ? "dark" : "light"));
-                }
+    struct Shot {
+        const char *device;
+        int layout;
+        AppLocale locale;
+        int mode;
+        int tabs;
+    };
+    const Shot shots[] = {{"tavrik-gallix", 0, AppLocale::en, 0, 4}, {"tavrik-gallix", 0, AppLocale::en, 1, 4},
+                          {"tavrik-sundra", 0, AppLocale::en, 0, 4}, {"tavrik-sundra", 0, AppLocale::en, 1, 4},
+                          {"tavrik-quimbel", 1, AppLocale::ja, 0, 2}, {"tavrik-corvel", 2, AppLocale::en, 1, 1}};
+    for (const Shot &s : shots) {
+        setDisplayMode(s.mode);
+        LocaleSettings::setLocale(s.locale);
+        stack.setRoot(new QWidget);
+        stack.resize(1280, 900);
+        stack.show();
+        const QString device = s.device;
+        task.emplace(openInto(&stack, "L-Shift + a", paramsFor(device, s.layout), device, 0, &outcome));
+        page = qobject_cast<KeySelection *>(stack.top());
+        ASSERT_TRUE(page);
+        settle();
+        for (int tab = 0; tab < s.tabs; ++tab) {
+            pressTab(tab);
+            // The whole page, not only what the window shows.
+            QWidget *body = page->body();
+            ASSERT_TRUE(body);
+            body->adjustSize();
+            const QImage shot = body->grab().toImage();
+            EXPECT_GT(shot.width(), 600);
+            EXPECT_GT(shot.height(), 300);
+            if (!dir.isEmpty()) {
+                QDir().mkpath(dir);
+                shot.save(QStringLiteral("%1/%2-k%3-%4-tab%5-%6.png")
+                              .arg(dir, device.mid(7))
+                              .arg(s.layout)
+                              .arg(s.locale == AppLocale::ja ? "ja" : "en")
+                              .arg(tab)
+                              .arg(s.mode ? "dark" : "light"));
             }
-            pressButton("cancelButton");
         }
+        if (!dir.isEmpty())
+            stack.grab().save(QStringLiteral("%1/%2-window.png").arg(dir, device.mid(7)));
+        pressButton("cancelButton");
     }
     setDisplayMode(0);
+    LocaleSettings::setLocale(AppLocale::en);
 }

@@ -46,7 +46,8 @@ KeyButtonBase::KeyButtonBase(const QColor &color, qreal width, qreal height, QWi
 
 void KeyButtonBase::showLabel(const QString &label)
 {
-    setText(label);
+    // "&" is a label of its own (azerty "1"), not a shortcut mark.
+    setText(QString(label).replace(QLatin1Char('&'), QStringLiteral("&&")));
     const QFontMetrics fm(font());
     const int needed = fm.horizontalAdvance(label) + 2 * kInnerMargin + 8;
     const int w = std::max(int(std::lround(width_)), needed);

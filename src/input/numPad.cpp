@@ -130,9 +130,12 @@ QWidget *InputNumPad::mediaKeys(const DeviceProfile *profile) const
     };
     line({"VolUp", "VolDown", "VolMute"});
     if (InputNumPadState::offersExtendedMedia(profile)) {
-        line({"MediaPlayPause", "MediaStop"});
-        line({"MediaNext", "MediaPrevious"});
-        line({"MadiaFastForward", "MediaRewind"});
+        auto *g = grid();
+        const QStringList names{"MediaPlayPause", "MediaStop", "MediaNext", "MediaPrevious", "MadiaFastForward",
+                                "MediaRewind"};
+        for (int i = 0; i < names.size(); ++i)
+            g->addWidget(key(names[i], keybutton::mediaColor()), i / 2, i % 2, Qt::AlignLeft);
+        col->addLayout(g);
     }
     return group(currentStrings().input().volControl(), col);
 }

@@ -1,15 +1,14 @@
 #include "input/pad.h"
 
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
-#include "common/logger.h"
+#include "common/async.h"
+#include "common/func.h"
 #include "common/widget/tn.h"
 #include "device/device_profile.h"
 #include "device/picture_paths.h"
@@ -24,13 +23,8 @@ constexpr int kPadKeyHeight = 26;
 constexpr int kHatKeyWidth = 44;
 constexpr QSize kPictureSize(560, 320);
 
-// The program's opener until the shared browser launcher is in place: a
-// failed launch is only logged, as nobody waits for it.
-void openInBrowser(const QString &address)
-{
-    if (!QDesktopServices::openUrl(QUrl(address)))
-        AppLogger::log(QStringLiteral("Could not launch ") + address);
-}
+// Nobody waits for the launch; a failure is only logged.
+void openInBrowser(const QString &address) { tavrik::startDetached(webAccess(address), QStringLiteral("webAccess")); }
 
 BrowserOpener &tutorialVideoOpener()
 {
@@ -138,8 +132,8 @@ QWidget *InputPad::padPicture() const
     place("14", {280, 160});
     place("15", {325, 160});
 
-    caption("L-Stick", {210, 208});
-    caption("R-Stick", {350, 208});
+    caption("L-Stick", {210, 190});
+    caption("R-Stick", {350, 190});
     place("9", {210, 236});
     place("10", {350, 236});
 
