@@ -7,11 +7,15 @@
 #include <QStringList>
 #include <QTest>
 #include <memory>
+#include <ostream>
 
 #include "common/const/key_catalogue.h"
 #include "common/ordered_map.h"
 #include "device/device_registry.h"
 #include "input/keyButton.h"
+
+// Failure messages show texts as they are.
+inline std::ostream &operator<<(std::ostream &os, const QString &s) { return os << s.toStdString(); }
 
 namespace keyinput {
 
