@@ -45,7 +45,7 @@ QStringList range(const QString &prefix, int from, int to, const QString &suffix
     return names;
 }
 
-const QStringList kPointerKeys{"Mouse_Up", "Mouse_Left", "Mouse_Down", "Mouse_Right"};
+const QStringList kPointerKeys{"Mouse_Left", "Mouse_Up", "Mouse_Right", "Mouse_Down"};
 const QStringList kExtendedMedia{"MediaPlayPause", "MediaStop",        "MediaNext",
                                  "MediaPrevious",  "MadiaFastForward", "MediaRewind"};
 
@@ -95,6 +95,32 @@ TEST(InputKeyboard, OffersEveryKeyOfItsRows)
     EXPECT_EQ(panel.findChildren<CombinationKeyButton *>().size(), 16);
 }
 
+TEST(InputKeyboard, KeysStandWhereAKeyboardHasThem)
+{
+    InputKeyboard panel({}, "", paramsFor("tavrik-gallix", 1), 0);
+    panel.show();
+    auto at = [&](const QString &name) { return panel.findChild<KB *>("KB:" + name)->geometry(); };
+    // ESC beside both lines of function keys.
+    EXPECT_EQ(at("ESC").top(), at("F1").top());
+    EXPECT_EQ(at("ESC").bottom(), at("F13").bottom());
+    EXPECT_EQ(at("F1").left(), at("F13").left());
+    EXPECT_LT(at("ESC").right(), at("F1").left());
+    // The Japanese keys end their rows.
+    EXPECT_EQ(at("無変換").top(), at("Home").top());
+    EXPECT_GT(at("無変換").left(), at("Pause").left());
+    EXPECT_GT(at("￥").left(), at("|").left());
+    EXPECT_GT(at("|").left(), at("+").left());
+    EXPECT_GT(at("R-Ctrl").left(), at("\\Ro").left());
+    EXPECT_GT(at("\\Ro").left(), at(">").left());
+    // The arrows: "Down" under "Up", between "Left" and "Right".
+    EXPECT_NEAR(at("Up").center().x(), at("Down").center().x(), 1);
+    EXPECT_LT(at("Up").top(), at("Down").top());
+    EXPECT_EQ(at("Left").top(), at("Down").top());
+    EXPECT_LT(at("Left").left(), at("Down").left());
+    EXPECT_LT(at("Down").left(), at("Right").left());
+    EXPECT_EQ(at("Up").top(), at("Space").top());
+}
+
 TEST(InputKeyboard, AzertyShowsItsOwnLabels)
 {
     InputKeyboard panel({}, "", paramsFor("tavrik-corvel", 2), 0);
@@ -137,7 +163,18 @@ TEST_P(PerModel, NumericPadPanel)
     InputNumPad panel(reports.callback(), "a", paramsFor(c.device), c.device, 0);
     const QStringList offered = offeredKeys(&panel);
     for (const QString &k : kPointerKeys)
-        EXPECT_EQ(offered.contains(k), !c.reduced) << k.toStdString();
+        EXPECT_EQ(offered.contains(k), !c.reduced) << k;
+    if (!c.reduced) {
+        // "Mouse_Left", "Mouse_Up", "Mouse_Right" on one line, "Mouse_Down" below "Mouse_Up".
+        panel.show();
+        auto at = [&](const char *name) { return panel.findChild<KB *>(QString("KB:") + name)->geometry(); };
+        EXPECT_EQ(at("Mouse_Left").top(), at("Mouse_Up").top());
+        EXPECT_EQ(at("Mouse_Right").top(), at("Mouse_Up").top());
+        EXPECT_GT(at("Mouse_Down").top(), at("Mouse_Up").top());
+        EXPECT_NEAR(at("Mouse_Down").center().x(), at("Mouse_Up").center().x(), 1);
+        EXPECT_LT(at("Mouse_Left").left(), at("Mouse_Up").left());
+        EXPECT_LT(at("Mouse_Up").left(), at("Mouse_Right").left());
+    }
     for (const QString &k : kExtendedMedia)
         EXPECT_EQ(offered.contains(k), !c.reduced) << k.toStdString();
     for (const QString &k : {"L-Click", "M-Click", "R-Click", "WheelFwd", "WheelBwd", "SideFwd", "SideBwd", "TiltLeft",

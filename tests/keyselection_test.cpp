@@ -282,6 +282,46 @@ TEST_F(Page, OpenerHearsNothingWhenTheStackGoesAway)
     EXPECT_FALSE(*out);
 }
 
+namespace {
+// A screen that opens the page for one of its keys and stores what comes back.
+class KeyOpener : public QObject {
+public:
+    QCoro::Task<> edit(PageStack *stack)
+    {
+        QPointer<KeyOpener> self(this);
+        const std::optional<QString> text =
+            co_await KeySelection::open(*stack, "a", paramsFor("tavrik-gallix"), "tavrik-gallix");
+        if (!self)
+            co_return;
+        stored = text;
+        resumed = true;
+    }
+    std::optional<QString> stored;
+    bool resumed = false;
+};
+} // namespace
+
+TEST_F(Page, OpenerGoneWhileThePageIsOpen)
+{
+    stack.setRoot(new QWidget);
+    stack.show();
+    auto *opener = new KeyOpener;
+    auto t = opener->edit(&stack);
+    settle();
+    auto *shownPage = qobject_cast<KeySelection *>(stack.top());
+    ASSERT_TRUE(shownPage);
+    delete opener;
+    pressAndSettle(button(shownPage, "okButton"));
+    EXPECT_EQ(stack.depth(), 1);
+
+    KeyOpener alive;
+    auto t2 = alive.edit(&stack);
+    settle();
+    pressAndSettle(button(stack.top(), "okButton"));
+    EXPECT_TRUE(alive.resumed);
+    EXPECT_EQ(alive.stored, std::optional<QString>("a"));
+}
+
 TEST_F(Page, ModifierChainAndKeyThroughTheKeyboardPanel)
 {
     open("a");

@@ -107,9 +107,9 @@ InputKeyboard::InputKeyboard(KeySelectCallback onSelect, QString currentText, Sh
     auto *arrows = new QGridLayout;
     arrows->setContentsMargins(0, 0, 0, 0);
     arrows->setSpacing(0);
-    arrows->addWidget(key("Up"), 0, 1);
+    arrows->addWidget(key("Up"), 0, 1, Qt::AlignHCenter);
     arrows->addWidget(key("Left"), 1, 0);
-    arrows->addWidget(key("Down"), 1, 1);
+    arrows->addWidget(key("Down"), 1, 1, Qt::AlignHCenter);
     arrows->addWidget(key("Right"), 1, 2);
     bottom->addLayout(arrows);
     col->addLayout(bottom);

@@ -109,10 +109,10 @@ QWidget *InputNumPad::mouseKeys(const DeviceProfile *profile) const
     line({"SideFwd", "SideBwd", "TiltLeft", "TiltRight"});
     if (InputNumPadState::offersPointerKeys(profile)) {
         auto *g = grid();
-        g->addWidget(key("Mouse_Up", keybutton::mouseColor()), 0, 1);
-        g->addWidget(key("Mouse_Left", keybutton::mouseColor()), 1, 0);
-        g->addWidget(key("Mouse_Down", keybutton::mouseColor()), 1, 1);
-        g->addWidget(key("Mouse_Right", keybutton::mouseColor()), 1, 2);
+        g->addWidget(key("Mouse_Left", keybutton::mouseColor()), 0, 0);
+        g->addWidget(key("Mouse_Up", keybutton::mouseColor()), 0, 1, Qt::AlignHCenter);
+        g->addWidget(key("Mouse_Right", keybutton::mouseColor()), 0, 2);
+        g->addWidget(key("Mouse_Down", keybutton::mouseColor()), 1, 1, Qt::AlignHCenter);
         col->addSpacing(6);
         col->addLayout(g);
     }
