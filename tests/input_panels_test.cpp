@@ -70,8 +70,9 @@ TEST(InputKeyboard, JapaneseKeysOnlyUnderQwertyJis)
         const KB *zenkaku = panel.findChild<KB *>("KB:半全");
         ASSERT_TRUE(zenkaku);
         EXPECT_EQ(zenkaku->isVisibleTo(&panel), jis);
-        if (jis)
+        if (jis) {
             EXPECT_EQ(panel.findChild<KB *>("KB:\\Ro")->shownLabel(), "\\");
+        }
     }
 }
 
@@ -177,17 +178,17 @@ TEST_P(PerModel, NumericPadPanel)
     }
     for (const QString &k : kExtendedMedia)
         EXPECT_EQ(offered.contains(k), !c.reduced) << k.toStdString();
-    for (const QString &k : {"L-Click", "M-Click", "R-Click", "WheelFwd", "WheelBwd", "SideFwd", "SideBwd", "TiltLeft",
+    for (const char *k : {"L-Click", "M-Click", "R-Click", "WheelFwd", "WheelBwd", "SideFwd", "SideBwd", "TiltLeft",
                              "TiltRight", "VolUp", "VolDown", "VolMute"})
         EXPECT_TRUE(offered.contains(k)) << k;
     EXPECT_EQ(prefixedKeys(&panel),
-              (QStringList{"NumLock", "Num/", "Num*", "Num-", "Num7", "Num8", "Num9", "Num+", "Num4", "Num5", "Num6",
-                           "Num1", "Num2", "Num3", "NumEnter", "Num0", "Num."}));
+              (QStringList{"NumLock", "Num/", "Num*", "Num-", "Num7", "Num8", "Num9", "Num4", "Num5", "Num6", "Num+",
+                           "Num1", "Num2", "Num3", "Num0", "Num.", "NumEnter"}));
     EXPECT_EQ(panel.findChild<QWidget *>("deviceUnique") != nullptr, c.controlKeys);
     const QStringList t = texts(&panel);
-    for (const QString &heading : {"Numeric Key", "Mouse", "Media Control(Win, Mac)", "Device Control",
+    for (const char *heading : {"Numeric Key", "Mouse", "Media Control(Win, Mac)", "Device Control",
                                    "Combination Key 1", "Combination Key 2"})
-        EXPECT_TRUE(t.contains(heading)) << heading.toStdString();
+        EXPECT_TRUE(t.contains(heading)) << heading;
 }
 
 TEST_P(PerModel, GamePadPanel)
@@ -204,9 +205,9 @@ TEST_P(PerModel, GamePadPanel)
     EXPECT_EQ(reported, expected);
     const QStringList t = texts(&panel);
     EXPECT_TRUE(t.contains("!!! Currently, Pad mode is not supported for Mac.!!!"));
-    for (const QString &caption : {"LT", "RT", "LB", "RB", "HatSwitch1", "Back", "Start", "L-Stick", "R-Stick", "X",
+    for (const char *caption : {"LT", "RT", "LB", "RB", "HatSwitch1", "Back", "Start", "L-Stick", "R-Stick", "X",
                                    "Y", "A", "B"})
-        EXPECT_TRUE(t.contains(caption)) << caption.toStdString();
+        EXPECT_TRUE(t.contains(caption)) << caption;
     EXPECT_EQ(t.contains("Additional Buttons"), !c.reduced);
     EXPECT_EQ(t.contains("HatSwitch2"), !c.reduced);
     EXPECT_EQ(t.contains("Stick Emulation Change"), c.stick);

@@ -13,7 +13,7 @@ QColor numPadColor() { return QColor(0x00, 0x79, 0x6B); }
 QColor mouseColor() { return QColor(0x30, 0x3F, 0x9F); }
 QColor mediaColor() { return QColor(0x6A, 0x1B, 0x9A); }
 QColor deviceColor() { return QColor(0xE6, 0x51, 0x00); }
-QColor padColor() { return QColor(0x37, 0x47, 0x4F); }
+QColor padColor() { return QColor(0x54, 0x6E, 0x7A); }
 QColor macroColor() { return QColor(0x2E, 0x7D, 0x32); }
 QColor combinationColor() { return QColor::fromRgba(themecolor::grey); }
 } // namespace keybutton

@@ -17,24 +17,6 @@ using keybutton::outerMargin;
 constexpr int kGroupGap = 32;
 constexpr int kWideKey = 96;
 
-QWidget *group(const QString &title, QLayout *keys)
-{
-    auto *box = new QWidget;
-    auto *col = panelparts::column();
-    box->setLayout(col);
-    col->addWidget(panelparts::heading(title));
-    col->addLayout(keys);
-    return box;
-}
-
-QGridLayout *grid()
-{
-    auto *g = new QGridLayout;
-    g->setContentsMargins(0, 0, 0, 0);
-    g->setSpacing(0);
-    g->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return g;
-}
 } // namespace
 
 InputNumPad::InputNumPad(KeySelectCallback onSelect, QString currentText, SharedParamMap params, QString deviceName,
@@ -70,74 +52,67 @@ InputNumPad::InputNumPad(KeySelectCallback onSelect, QString currentText, Shared
 
 QWidget *InputNumPad::numericKeys() const
 {
-    auto num = [this](const QString &label, int w = keyWidth, int h = keyHeight) {
-        return new KBP(label, keybutton::numPadColor(), w, h, onSelect_, QStringLiteral("Num"));
+    struct Place {
+        const char *label;
+        int row, column, rowSpan = 1, columnSpan = 1;
     };
-    const int tall = 2 * keyHeight + outerMargin;
-    const int wide = 2 * keyWidth + outerMargin;
-    auto *g = grid();
-    g->addWidget(num("Lock"), 0, 0);
-    g->addWidget(num("/"), 0, 1);
-    g->addWidget(num("*"), 0, 2);
-    g->addWidget(num("-"), 0, 3);
-    g->addWidget(num("7"), 1, 0);
-    g->addWidget(num("8"), 1, 1);
-    g->addWidget(num("9"), 1, 2);
-    g->addWidget(num("+", keyWidth, tall), 1, 3, 2, 1, Qt::AlignTop);
-    g->addWidget(num("4"), 2, 0);
-    g->addWidget(num("5"), 2, 1);
-    g->addWidget(num("6"), 2, 2);
-    g->addWidget(num("1"), 3, 0);
-    g->addWidget(num("2"), 3, 1);
-    g->addWidget(num("3"), 3, 2);
-    g->addWidget(num("Enter", keyWidth, tall), 3, 3, 2, 1, Qt::AlignTop);
-    g->addWidget(num("0", wide), 4, 0, 1, 2, Qt::AlignLeft);
-    g->addWidget(num("."), 4, 2);
-    return group(currentStrings().input().numKey(), g);
+    // A numeric keypad: "+" and "Enter" two lines tall, "0" two keys wide.
+    static const Place places[] = {{"Lock", 0, 0}, {"/", 0, 1}, {"*", 0, 2},       {"-", 0, 3},
+                                   {"7", 1, 0},    {"8", 1, 1}, {"9", 1, 2},       {"4", 2, 0},
+                                   {"5", 2, 1},    {"6", 2, 2}, {"+", 1, 3, 2, 1}, {"1", 3, 0},
+                                   {"2", 3, 1},    {"3", 3, 2}, {"0", 4, 0, 1, 2}, {".", 4, 2},
+                                   {"Enter", 3, 3, 2, 1}};
+    auto *g = panelparts::grid();
+    for (const Place &p : places) {
+        const int w = p.columnSpan * keyWidth + (p.columnSpan - 1) * outerMargin;
+        const int h = p.rowSpan * keyHeight + (p.rowSpan - 1) * outerMargin;
+        g->addWidget(new KBP(p.label, keybutton::numPadColor(), w, h, onSelect_, QStringLiteral("Num")), p.row,
+                     p.column, p.rowSpan, p.columnSpan, Qt::AlignLeft | Qt::AlignTop);
+    }
+    return panelparts::titled(currentStrings().input().numKey(), g);
+}
+
+void InputNumPad::addKeyLine(QVBoxLayout *column, const QStringList &names, const QColor &color) const
+{
+    auto *r = panelparts::row();
+    for (const QString &n : names)
+        r->addWidget(key(n, color));
+    column->addLayout(r);
 }
 
 QWidget *InputNumPad::mouseKeys(const DeviceProfile *profile) const
 {
+    const QColor color = keybutton::mouseColor();
     auto *col = panelparts::column();
-    auto line = [&](const QStringList &names) {
-        auto *r = panelparts::row();
-        for (const QString &n : names)
-            r->addWidget(key(n, keybutton::mouseColor()));
-        col->addLayout(r);
-    };
-    line({"L-Click", "M-Click", "R-Click", "WheelFwd", "WheelBwd"});
-    line({"SideFwd", "SideBwd", "TiltLeft", "TiltRight"});
+    addKeyLine(col, {"L-Click", "M-Click", "R-Click", "WheelFwd", "WheelBwd"}, color);
+    addKeyLine(col, {"SideFwd", "SideBwd", "TiltLeft", "TiltRight"}, color);
     if (InputNumPadState::offersPointerKeys(profile)) {
-        auto *g = grid();
-        g->addWidget(key("Mouse_Left", keybutton::mouseColor()), 0, 0);
-        g->addWidget(key("Mouse_Up", keybutton::mouseColor()), 0, 1, Qt::AlignHCenter);
-        g->addWidget(key("Mouse_Right", keybutton::mouseColor()), 0, 2);
-        g->addWidget(key("Mouse_Down", keybutton::mouseColor()), 1, 1, Qt::AlignHCenter);
+        auto *g = panelparts::grid();
+        g->addWidget(key("Mouse_Left", color), 0, 0);
+        g->addWidget(key("Mouse_Up", color), 0, 1, Qt::AlignHCenter);
+        g->addWidget(key("Mouse_Right", color), 0, 2);
+        g->addWidget(key("Mouse_Down", color), 1, 1, Qt::AlignHCenter);
         col->addSpacing(6);
         col->addLayout(g);
     }
-    return group(currentStrings().input().mouse(), col);
+    return panelparts::titled(currentStrings().input().mouse(), col);
 }
 
 QWidget *InputNumPad::mediaKeys(const DeviceProfile *profile) const
 {
+    const QColor color = keybutton::mediaColor();
     auto *col = panelparts::column();
-    auto line = [&](const QStringList &names) {
-        auto *r = panelparts::row();
-        for (const QString &n : names)
-            r->addWidget(key(n, keybutton::mediaColor()));
-        col->addLayout(r);
-    };
-    line({"VolUp", "VolDown", "VolMute"});
+    addKeyLine(col, {"VolUp", "VolDown", "VolMute"}, color);
     if (InputNumPadState::offersExtendedMedia(profile)) {
-        auto *g = grid();
+        // Two a line, in columns.
+        auto *g = panelparts::grid();
         const QStringList names{"MediaPlayPause", "MediaStop", "MediaNext", "MediaPrevious", "MadiaFastForward",
                                 "MediaRewind"};
         for (int i = 0; i < names.size(); ++i)
-            g->addWidget(key(names[i], keybutton::mediaColor()), i / 2, i % 2, Qt::AlignLeft);
+            g->addWidget(key(names[i], color), i / 2, i % 2, Qt::AlignLeft);
         col->addLayout(g);
     }
-    return group(currentStrings().input().volControl(), col);
+    return panelparts::titled(currentStrings().input().volControl(), col);
 }
 
 KB *InputNumPad::key(const QString &baseName, const QColor &color) const

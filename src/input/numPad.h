@@ -2,11 +2,14 @@
 // The numeric pad panel of the key selection page: the numeric keypad, the
 // mouse and media keys, the device's own control keys and, outside macro
 // steps, the two combination-key rows.
+#include <QStringList>
 #include <QWidget>
 
 #include "common/ordered_map.h"
 #include "input/keyButton.h"
 #include "input/panelState.h"
+
+class QVBoxLayout;
 
 class InputNumPad : public QWidget {
     Q_OBJECT
@@ -21,6 +24,7 @@ private:
     QWidget *numericKeys() const;
     QWidget *mouseKeys(const DeviceProfile *profile) const;
     QWidget *mediaKeys(const DeviceProfile *profile) const;
+    void addKeyLine(QVBoxLayout *column, const QStringList &names, const QColor &color) const;
     KB *key(const QString &baseName, const QColor &color) const;
 
     KeySelectCallback onSelect_;

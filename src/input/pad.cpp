@@ -34,14 +34,6 @@ BrowserOpener &tutorialVideoOpener()
 
 QColor captionOnPicture() { return QColor(0x26, 0x32, 0x38); }
 
-QGridLayout *grid()
-{
-    auto *g = new QGridLayout;
-    g->setContentsMargins(0, 0, 0, 0);
-    g->setSpacing(0);
-    g->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return g;
-}
 } // namespace
 
 void setTutorialVideoOpener(BrowserOpener opener)
@@ -155,14 +147,14 @@ QWidget *InputPad::additionalButtons() const
     auto *col = panelparts::column();
     box->setLayout(col);
     col->addWidget(panelparts::heading(QStringLiteral("Additional Buttons")));
-    auto *g = grid();
+    auto *g = panelparts::grid();
     for (int n = 16; n <= 32; ++n) {
         const int i = n - 16;
         g->addWidget(padKey(QString::number(n), keybutton::keyWidth, keybutton::keyHeight), i / 5, i % 5);
     }
     col->addLayout(g);
     col->addWidget(panelparts::heading(QStringLiteral("HatSwitch2")));
-    auto *hat = grid();
+    auto *hat = panelparts::grid();
     hat->addWidget(padKey("Up2", 56, keybutton::keyHeight), 0, 1);
     hat->addWidget(padKey("Left2", 56, keybutton::keyHeight), 1, 0);
     hat->addWidget(padKey("Right2", 56, keybutton::keyHeight), 1, 2);
@@ -173,15 +165,11 @@ QWidget *InputPad::additionalButtons() const
 
 QWidget *InputPad::stickEmulation() const
 {
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("stickEmulation"));
-    auto *col = panelparts::column();
-    box->setLayout(col);
-    col->addWidget(panelparts::heading(currentStrings().input().stickChange()));
     auto *r = panelparts::row();
     for (const char *label : {"STK-L", "STK-R", "STK-L-and-V"})
         r->addWidget(padKey(label, 80, keybutton::keyHeight));
-    col->addLayout(r);
+    QWidget *box = panelparts::titled(currentStrings().input().stickChange(), r);
+    box->setObjectName(QStringLiteral("stickEmulation"));
     return box;
 }
 

@@ -1,5 +1,6 @@
 #include "input/panelParts.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -25,6 +26,25 @@ QVBoxLayout *column()
     l->setSpacing(0);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return l;
+}
+
+QGridLayout *grid()
+{
+    auto *g = new QGridLayout;
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setSpacing(0);
+    g->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return g;
+}
+
+QWidget *titled(const QString &title, QLayout *keys)
+{
+    auto *box = new QWidget;
+    auto *col = column();
+    box->setLayout(col);
+    col->addWidget(heading(title));
+    col->addLayout(keys);
+    return box;
 }
 
 TN *heading(const QString &text)

@@ -4,7 +4,9 @@
 #include <QStringList>
 #include <functional>
 
+class QGridLayout;
 class QHBoxLayout;
+class QLayout;
 class QVBoxLayout;
 class QWidget;
 class TN;
@@ -15,6 +17,10 @@ namespace panelparts {
 QHBoxLayout *row();
 // A column of rows, packed to the top.
 QVBoxLayout *column();
+// A grid of buttons, packed to the top left.
+QGridLayout *grid();
+// A box of keys under a heading.
+QWidget *titled(const QString &title, QLayout *keys);
 // A group heading.
 TN *heading(const QString &text);
 // A red caution or warning text.
