@@ -1,0 +1,34 @@
+#include "device/profiles/fenrik.h"
+
+#include "device/profiles/placeholder_view.h"
+#include "device/profiles/profile_lists.h"
+#include "device/profiles/profile_parts.h"
+
+QString fenrikDirectionLabel(int direction) { return handednessDirectionLabel(direction); }
+
+QWidget *fenrikViewBuilder(const QString &deviceName, const QString &direction, const QString &address)
+{
+    return placeholderSettingsView("Fenrik", deviceName, direction, address);
+}
+
+const DeviceProfile &fenrikProfile()
+{
+    static const DeviceProfile profile = [] {
+        DeviceProfile p = profileparts::multiChannelBase();
+        p.channels = profileparts::numberedNames(5);
+        p.modes = {"Mouse", "Scroll", "Key"};
+        profileparts::setKeys(p, profiledata::fenrikKeyNames());
+        p.defaultParams = profiledata::rovaneFenrikDefaultParams();
+        p.preferenceIndex = profileparts::preferenceSlots(false);
+        p.macroAddresses = profileparts::blockMacroAddresses(20);
+        p.firmwareName = "Tavrik-Fenrik";
+        p.minFirmwareVersion = 4;
+        p.channelCount = 5;
+        p.sensor = "pmw3610";
+        p.isTrackball = true;
+        p.directionLabel = fenrikDirectionLabel;
+        p.viewBuilder = fenrikViewBuilder;
+        return p;
+    }();
+    return profile;
+}
