@@ -1,6 +1,8 @@
 // The debounced slider driven as a user would: drags with the mouse, presses
 // on the step buttons, and the owner's rebuilds in between.
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QWheelEvent>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -337,6 +339,17 @@ TEST_F(SliderTest, TheOwnersLatestCallbackReceivesQueuedValues)
     ASSERT_TRUE(QTest::qWaitFor([&] { return later.got.size() == 1; }, 3000));
     EXPECT_EQ(owner.got, QList<double>({6}));
     EXPECT_EQ(later.got, QList<double>({7}));
+}
+
+TEST_F(SliderTest, WheelDoesNotMoveIt)
+{
+    auto *s = make(10, 0, 100, 20);
+    QWheelEvent wheel(QPointF(5, 5), s->slider()->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(s->slider(), &wheel);
+    settle();
+    EXPECT_EQ(s->shownValue(), 10);
+    EXPECT_TRUE(owner.got.isEmpty());
 }
 
 TEST_F(SliderTest, ColoursAreTheOwners)
