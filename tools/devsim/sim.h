@@ -1,0 +1,167 @@
+// Internal state of the simulated device library. Everything here is guarded
+// by Sim::mutex; the exported C functions take it for their whole call.
+#pragma once
+
+#pragma GCC visibility push(default)
+#include <libserialport.h>
+#pragma GCC visibility pop
+
+#include <QJsonObject>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace devsim {
+
+// Milliseconds on the monotonic clock (the same base as QElapsedTimer).
+double nowMs();
+
+struct FsBehaviour {
+    bool errorOnWrite = false;
+    bool noReady = false;
+    bool partial = false;
+    bool errorDuringData = false;
+    bool readyAndSuccessTogether = false;
+    bool silentEnd = false;
+};
+
+// A reply is one or more blocks; std::nullopt in the replies table means "say nothing".
+using Blocks = std::vector<std::string>;
+
+struct Device {
+    std::optional<std::string> id;
+    std::optional<int> version;
+    std::optional<int> direction;
+    int channel = 0;  // counted from 0
+    int addressWidth = 4;
+    std::map<std::string, int> cells;
+    std::map<std::string, std::optional<Blocks>> replies;
+    std::string lineEnd = "\r\n";
+    int blockGapMs = 20;
+    FsBehaviour fs;
+    std::map<std::string, std::string> files;
+};
+
+struct Failure {
+    int openFails = 0;  // -1: every open fails; N > 0: the next N opens fail
+    bool silent = false;
+    int replyDelayMs = 0;
+    int splitParts = 1;
+    int splitGapMs = 0;
+    int shortWrite = 0;  // 0 off, -1 half of each write, N > 0 at most N bytes per write
+    bool vanish = false;
+    bool unlisted = false;
+    bool writeError = false;
+};
+
+struct Facts {
+    std::string name;
+    std::optional<std::string> description, manufacturer, product, serial, bluetoothAddress;
+    int vid = -1, pid = -1, bus = -1, address = -1;
+    sp_transport transport = SP_TRANSPORT_USB;
+};
+
+struct PortSpec {
+    Facts facts;
+    std::optional<Device> device;
+    Failure failure;
+};
+
+struct Settings {
+    int baudrate = 9600, bits = 8;
+    int parity = SP_PARITY_NONE, stopbits = 1;
+    int rts = SP_RTS_ON, cts = SP_CTS_IGNORE, dtr = SP_DTR_ON, dsr = SP_DSR_IGNORE;
+    int xonXoff = SP_XONXOFF_DISABLED;
+};
+
+struct Arrival {
+    double due;
+    std::string bytes;
+};
+
+struct Upload {
+    bool active = false;
+    bool failed = false;
+    std::string path;
+    long long length = 0;
+    std::string data;
+};
+
+// One simulated port: what the config says, and what happens on the line.
+struct Port {
+    PortSpec spec;
+    uint64_t openBy = 0;  // handle id, 0 when closed
+    int mode = 0;
+    Settings settings;
+    std::string input;             // arrived, not yet read
+    std::deque<Arrival> pending;   // scheduled, not yet arrived
+    double lastDue = 0;
+    std::string commandBuffer;     // written bytes up to the next ";"
+    std::string pushedWhileClosed; // unsolicited input held for the next open
+    Upload upload;
+    int opensFailed = 0;
+
+    bool isOpen() const { return openBy != 0; }
+    // Moves every scheduled arrival that is due into the input buffer.
+    void settle(double now);
+    void dropLineState();
+};
+
+// The device's side of a write: splits commands at ";" and schedules the replies.
+void deviceReceive(Port &port, const std::string &bytes, double now);
+
+struct Sim {
+    std::mutex mutex;
+    std::condition_variable changed;  // input arrived, a port closed, the config changed
+    std::vector<Facts> listing;       // in config order, duplicates kept
+    std::map<std::string, Port> ports;
+    std::unordered_map<uint64_t, sp_port *> handles;
+    uint64_t nextHandleId = 1;
+    std::deque<std::string> trace;  // compact JSON objects
+    std::string tracePath;
+    bool initialised = false;
+
+    Port *port(const std::string &name);
+    void record(QJsonObject event);
+    // Replaces the ports with those of a config text; false with a message when it is not valid.
+    bool load(const QByteArray &json, std::string *error);
+    void resetFromEnvironment();
+};
+
+// The one instance, initialised from the environment on first use. Lock its mutex.
+Sim &sim();
+std::unique_lock<std::mutex> lockSim();
+
+// Config parsing, shared by the loader and the control interface.
+bool parseDevice(const QJsonValue &value, std::optional<Device> *device, std::string *error);
+bool parseFailure(const QJsonValue &value, Failure *failure, std::string *error);
+
+// Clears the calling thread's last error (devsim_reset).
+void clearLastError();
+
+QString latin1(const std::string &bytes);
+char *copyString(const std::string &text);
+
+} // namespace devsim
+
+// The handle a caller holds; freed by sp_free_port.
+struct sp_port {
+    uint64_t id;
+    devsim::Facts facts;
+    bool open = false;
+    int fd = -1;
+    int mode = 0;
+    uint64_t openCount = 0;
+};
+
+struct sp_port_config {
+    devsim::Settings values;
+    unsigned setMask = 0;
+};
