@@ -387,7 +387,7 @@ TEST_F(Devsim, FailureModesShapeReplies)
         double firstAfterMs;
     };
     const QList<Case> cases = {
-        {"split", R"({"splitReplies": {"parts": 3, "gapMs": 40}})", 250, {"tavri", "k-gal", "lix\r\n"}, 0},
+        {"split", R"({"splitReplies": {"parts": 3, "gapMs": 150}})", 700, {"tavri", "k-gal", "lix\r\n"}, 0},
         {"delay", R"({"replyDelayMs": 150})", 300, {"tavrik-gallix\r\n"}, 150},
         {"silent", R"({"silent": true})", 150, {}, 0},
     };

@@ -1,0 +1,53 @@
+#include "common/theme.h"
+
+int currentDisplayMode = 0;
+
+DisplayModeNotifier *DisplayModeNotifier::instance()
+{
+    static DisplayModeNotifier notifier;
+    return &notifier;
+}
+
+void setDisplayMode(int mode)
+{
+    currentDisplayMode = mode;
+    emit DisplayModeNotifier::instance()->changed(mode);
+}
+
+QMetaObject::Connection onDisplayModeChanged(QObject *context, std::function<void()> recolour)
+{
+    return QObject::connect(DisplayModeNotifier::instance(), &DisplayModeNotifier::changed, context,
+                            [f = std::move(recolour)](int) { f(); });
+}
+
+namespace {
+QColor pick(QRgb dark, QRgb light) { return QColor::fromRgba(isDarkMode() ? dark : light); }
+} // namespace
+
+using namespace themecolor;
+
+QColor AppTheme::primaryButtonColor() { return pick(0xFF1976D2, 0xFF2196F3); }
+QColor AppTheme::secondaryButtonColor() { return pick(0xFF757575, 0xFF9E9E9E); }
+QColor AppTheme::successButtonColor() { return pick(0xFF388E3C, 0xFF4CAF50); }
+QColor AppTheme::subTitleButtonColor() { return pick(0xFF1976D2, 0xFF40C4FF); }
+QColor AppTheme::dividerColor() { return pick(0xFF616161, 0xFFE0E0E0); }
+
+QColor AppTheme::titleBarColor() { return pick(0xFF1F1F1F, 0xFF2196F3); }
+QColor AppTheme::pageBackgroundColor() { return pick(0xFF333333, white); }
+QColor AppTheme::textColor() { return pick(white, black54); }
+
+QColor AppTheme::dropdownTextColor() { return pick(white, black54); }
+QColor AppTheme::dropdownListColor() { return pick(0xFF2D2D2D, white); }
+QColor AppTheme::dropdownArrowColor() { return pick(white70, black54); }
+QColor AppTheme::dropdownLineColor() { return pick(white70, black87); }
+
+QColor AppTheme::dialogBackgroundColor() { return pick(0xFF2D2D2D, white); }
+QColor AppTheme::dialogTextColor() { return pick(white, black54); }
+QColor AppTheme::fieldTextColor() { return pick(white, black54); }
+QColor AppTheme::fieldUnderlineColor() { return pick(white70, grey); }
+QColor AppTheme::fieldFocusColor() { return QColor::fromRgba(blue); }
+
+QString cssColor(const QColor &c)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The display-mode colours every page and control reads when it is built.
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+// The program-wide display mode: 0 light, any other value dark. Written by the
+// main window; read by every build.
+extern int currentDisplayMode;
+
+inline bool isDarkMode() { return currentDisplayMode != 0; }
+
+// Announces a new display mode to everything built from the old one.
+class DisplayModeNotifier : public QObject {
+    Q_OBJECT
+public:
+    static DisplayModeNotifier *instance();
+signals:
+    void changed(int mode);
+};
+
+// Writes currentDisplayMode and tells the live controls, which re-colour
+// themselves in place.
+void setDisplayMode(int mode);
+
+// Calls recolour after every setDisplayMode for as long as context lives.
+QMetaObject::Connection onDisplayModeChanged(QObject *context, std::function<void()> recolour);
+
+// Fixed shades shared by both modes.
+namespace themecolor {
+inline constexpr QRgb white = 0xFFFFFFFF;
+inline constexpr QRgb white70 = 0xB3FFFFFF;
+inline constexpr QRgb white25 = 0x40FFFFFF;
+inline constexpr QRgb black54 = 0x8A000000;
+inline constexpr QRgb black87 = 0xDD000000;
+inline constexpr QRgb grey = 0xFF9E9E9E;
+inline constexpr QRgb blue = 0xFF2196F3;
+inline constexpr QRgb disabledButton = 0xFFBDBDBD;
+inline constexpr QRgb overlayLayer = 0x99000000;
+inline constexpr QRgb dialogBarrier = 0x8A000000;
+} // namespace themecolor
+
+// Each getter reads currentDisplayMode at the call.
+class AppTheme {
+public:
+    // Button roles.
+    static QColor primaryButtonColor();
+    static QColor secondaryButtonColor();
+    static QColor successButtonColor();
+    static QColor subTitleButtonColor();
+    static QColor dividerColor();
+
+    // The page frame.
+    static QColor titleBarColor();
+    static QColor pageBackgroundColor();
+    // Ordinary body text on a page: white in dark mode, black at 54 % in light mode.
+    static QColor textColor();
+
+    // The drop-down.
+    static QColor dropdownTextColor();
+    static QColor dropdownListColor();
+    static QColor dropdownArrowColor();
+    static QColor dropdownLineColor();
+
+    // The dialogs.
+    static QColor dialogBackgroundColor();
+    static QColor dialogTextColor();
+    static QColor fieldTextColor();
+    static QColor fieldUnderlineColor();
+    static QColor fieldFocusColor();
+};
+
+// "rgba(r, g, b, a)" for style sheets.
+QString cssColor(const QColor &color);

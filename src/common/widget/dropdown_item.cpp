@@ -1,0 +1,148 @@
+#include "common/widget/dropdown_item.h"
+
+#include <QAbstractItemView>
+#include <QListView>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWheelEvent>
+
+#include "common/theme.h"
+#include "common/widget/tn.h"
+
+namespace {
+constexpr int kHeight = 35;
+constexpr int kArrowBox = 14;
+constexpr int kItemFontSize = 14;
+constexpr int kItemWeight = 400;
+} // namespace
+
+DropdownItem::DropdownItem(Callback onChanged, const QString &name, const QStringList &items,
+                           std::optional<QString> value, bool underline, QWidget *parent)
+    : QComboBox(parent), onChanged_(std::move(onChanged)), name_(name), value_(std::move(value)),
+      underline_(underline)
+{
+    setFixedHeight(kHeight);
+    setFont(TN::standardFont(kItemFontSize, kItemWeight));
+    setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    auto *list = new QListView(this);
+    list->setFont(TN::standardFont(kItemFontSize, kItemWeight));
+    list->setUniformItemSizes(true);
+    setView(list);
+    connect(this, &QComboBox::activated, this, &DropdownItem::choose);
+    setItems(items);
+    applyTheme();
+    onDisplayModeChanged(this, [this] { applyTheme(); });
+}
+
+void DropdownItem::setItems(const QStringList &items)
+{
+    if (items == items_ && count() == items.size())
+        return;
+    items_ = items;
+    const QSignalBlocker block(this);
+    clear();
+    addItems(items);
+    showValue();
+    updateGeometry();
+}
+
+void DropdownItem::setValue(std::optional<QString> value)
+{
+    value_ = std::move(value);
+    showValue();
+}
+
+void DropdownItem::setUnderline(bool underline)
+{
+    underline_ = underline;
+    update();
+}
+
+QString DropdownItem::shownText() const
+{
+    return value_ && items_.contains(*value_) ? *value_ : QString();
+}
+
+void DropdownItem::showValue()
+{
+    const QSignalBlocker block(this);
+    setCurrentIndex(value_ ? int(items_.indexOf(*value_)) : -1);
+    update();
+}
+
+void DropdownItem::choose(int index)
+{
+    if (index < 0 || index >= items_.size())
+        return;
+    const QString text = items_.at(index);
+    lastChosen_ = text;
+    // The owner decides what is shown: until it sets a new value, the old one stays.
+    showValue();
+    if (onChanged_)
+        onChanged_(name_, text);
+}
+
+void DropdownItem::applyTheme()
+{
+    textColor_ = AppTheme::dropdownTextColor();
+    arrowColor_ = AppTheme::dropdownArrowColor();
+    lineColor_ = AppTheme::dropdownLineColor();
+    listColor_ = AppTheme::dropdownListColor();
+    QPalette p = palette();
+    p.setColor(QPalette::ButtonText, textColor_);
+    p.setColor(QPalette::Text, textColor_);
+    p.setColor(QPalette::Base, listColor_);
+    p.setColor(QPalette::Window, listColor_);
+    setPalette(p);
+    view()->setStyleSheet(QStringLiteral("QListView { background: %1; color: %2; border: none; outline: 0; }"
+                                         "QListView::item { min-height: %3px; }"
+                                         "QListView::item:selected { background: %4; color: %2; }")
+                              .arg(cssColor(listColor_), cssColor(textColor_))
+                              .arg(kHeight)
+                              .arg(cssColor(isDarkMode() ? QColor(255, 255, 255, 30) : QColor(0, 0, 0, 20))));
+    update();
+}
+
+QSize DropdownItem::sizeHint() const
+{
+    const QFontMetrics fm(font());
+    int widest = 0;
+    for (const QString &s : items_)
+        widest = std::max(widest, fm.horizontalAdvance(s));
+    return {widest + 8 + kArrowBox + 8, kHeight};
+}
+
+QSize DropdownItem::minimumSizeHint() const { return sizeHint(); }
+
+void DropdownItem::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRect r = rect();
+    const int arrowLeft = r.right() - kArrowBox - 4;
+    p.setFont(font());
+    p.setPen(textColor_);
+    p.drawText(QRect(r.left(), r.top(), arrowLeft - r.left() - 4, r.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, shownText());
+
+    // A downward triangle in a 14 box, as the usual drop-down arrow.
+    const double u = kArrowBox / 24.0;
+    const QPointF o(arrowLeft, r.center().y() - kArrowBox / 2.0);
+    QPainterPath tri;
+    tri.moveTo(o + QPointF(7 * u, 10 * u));
+    tri.lineTo(o + QPointF(17 * u, 10 * u));
+    tri.lineTo(o + QPointF(12 * u, 15 * u));
+    tri.closeSubpath();
+    p.fillPath(tri, arrowColor_);
+
+    if (underline_)
+        p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), lineColor_);
+}
+
+void DropdownItem::wheelEvent(QWheelEvent *event)
+{
+    // The wheel scrolls the page; it never changes a device setting.
+    event->ignore();
+}

@@ -1,0 +1,59 @@
+#pragma once
+// A drop-down over a list of texts. It always shows the value its owner gave
+// it: a choice is handed to onChanged with the drop-down's name, and stays
+// shown only when the owner stores it and sets the new value.
+#include <QComboBox>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class DropdownItem : public QComboBox {
+    Q_OBJECT
+public:
+    using Callback = std::function<void(const QString &name, const QString &text)>;
+
+    DropdownItem(Callback onChanged, const QString &name, const QStringList &items,
+                 std::optional<QString> value, bool underline = false, QWidget *parent = nullptr);
+
+    // The fields, each updated in place by a rebuild of the owner.
+    void setOnChanged(Callback onChanged) { onChanged_ = std::move(onChanged); }
+    QString name() const { return name_; }
+    void setName(const QString &name) { name_ = name; }
+    QStringList items() const { return items_; }
+    void setItems(const QStringList &items);
+    // A value that is not among the items shows nothing chosen.
+    std::optional<QString> value() const { return value_; }
+    void setValue(std::optional<QString> value);
+    bool underline() const { return underline_; }
+    void setUnderline(bool underline);
+
+    // The text last chosen by the user (empty before the first choice).
+    QString lastChosen() const { return lastChosen_; }
+    // The text shown: the value when it is among the items, else empty.
+    QString shownText() const;
+
+    void applyTheme();
+    QColor textColor() const { return textColor_; }
+    QColor arrowColor() const { return arrowColor_; }
+    QColor lineColor() const { return lineColor_; }
+    QColor listColor() const { return listColor_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    void choose(int index);
+    void showValue();
+
+    Callback onChanged_;
+    QString name_;
+    QStringList items_;
+    std::optional<QString> value_;
+    bool underline_;
+    QString lastChosen_;
+    QColor textColor_, arrowColor_, lineColor_, listColor_;
+};

@@ -1,0 +1,192 @@
+#include "common/widget/overlay_loading.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "common/async.h"
+#include "common/theme.h"
+#include "common/widget/log_export.h"
+#include "common/widget/tn.h"
+
+namespace {
+constexpr int kTapsToExport = 5;
+const QColor kWhite = QColor::fromRgba(themecolor::white);
+} // namespace
+
+ProgressRing::ProgressRing(QWidget *parent)
+    : QWidget(parent), spin_(new QTimer(this)), percent_(new TN({}, 16, 600, kWhite, this))
+{
+    setFixedSize(diameter, diameter);
+    percent_->setAlignment(Qt::AlignCenter);
+    percent_->setGeometry(rect());
+    percent_->hide();
+    spin_->setInterval(16);
+    connect(spin_, &QTimer::timeout, this, [this] {
+        angle_ = (angle_ + 6) % 360;
+        update();
+    });
+}
+
+void ProgressRing::setProgress(std::optional<double> progress)
+{
+    determinate_ = progress && !std::isnan(*progress) && *progress >= 0;
+    if (determinate_) {
+        const double clamped = std::clamp(*progress, 0.0, 100.0);
+        fraction_ = clamped / 100.0;
+        // std::round takes halves away from zero.
+        percent_->setText(QString::number(qint64(std::round(clamped))) + QLatin1Char('%'));
+        spin_->stop();
+    } else {
+        fraction_ = 0;
+        percent_->clear();
+        if (isVisible())
+            spin_->start();
+    }
+    percent_->setVisible(determinate_);
+    update();
+}
+
+QString ProgressRing::percentText() const { return determinate_ ? percent_->text() : QString(); }
+
+void ProgressRing::showEvent(QShowEvent *)
+{
+    if (!determinate_)
+        spin_->start();
+}
+
+void ProgressRing::hideEvent(QHideEvent *) { spin_->stop(); }
+
+void ProgressRing::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(stroke / 2.0, stroke / 2.0, -stroke / 2.0, -stroke / 2.0);
+    if (determinate_) {
+        p.setPen(QPen(QColor::fromRgba(themecolor::white25), stroke));
+        p.drawEllipse(r);
+        if (fraction_ > 0) {
+            p.setPen(QPen(kWhite, stroke, Qt::SolidLine, Qt::FlatCap));
+            // From twelve o'clock, clockwise.
+            p.drawArc(r, 90 * 16, -int(std::lround(fraction_ * 360 * 16)));
+        }
+    } else {
+        p.setPen(QPen(kWhite, stroke, Qt::SolidLine, Qt::FlatCap));
+        p.drawArc(r, -angle_ * 16, 270 * 16);
+    }
+}
+
+OverlayLoading::OverlayLoading(QWidget *host)
+    : QWidget(host), host_(host), ring_(new ProgressRing(this)),
+      message_(new TN({}, 25, 500, kWhite, this)), elapsed_(new TN({}, 16, 400, kWhite, this))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setAlignment(Qt::AlignCenter);
+    column->setSpacing(0);
+    column->addWidget(ring_, 0, Qt::AlignHCenter);
+    column->addSpacing(16);
+    column->addWidget(message_, 0, Qt::AlignHCenter);
+    column->addSpacing(8);
+    column->addWidget(elapsed_, 0, Qt::AlignHCenter);
+    message_->setAlignment(Qt::AlignCenter);
+    message_->setCursor(Qt::PointingHandCursor);
+    message_->installEventFilter(this);
+    elapsed_->hide();
+    setMessage(std::nullopt);
+    ring_->setProgress(std::nullopt);
+    setGeometry(host->rect());
+    host->installEventFilter(this);
+    hide();
+}
+
+void OverlayLoading::setState(bool isLoading, std::optional<double> progress,
+                              std::optional<Duration> elapsed, std::optional<QString> message)
+{
+    setProgress(progress);
+    setElapsed(elapsed);
+    setMessage(std::move(message));
+    setLoading(isLoading);
+}
+
+void OverlayLoading::setLoading(bool isLoading)
+{
+    loading_ = isLoading;
+    if (!isLoading) {
+        tapCount_ = 0;
+        hide();
+        return;
+    }
+    setGeometry(host_->rect());
+    raise();
+    show();
+}
+
+void OverlayLoading::setProgress(std::optional<double> progress) { ring_->setProgress(progress); }
+
+void OverlayLoading::setElapsed(std::optional<Duration> elapsed)
+{
+    if (elapsed)
+        elapsed_->setText(formatElapsed(*elapsed));
+    elapsed_->setVisible(elapsed.has_value());
+}
+
+void OverlayLoading::setMessage(std::optional<QString> message)
+{
+    const QString text = message.value_or(QStringLiteral("Processing..."));
+    if (message_->text() != text)
+        message_->setText(text);
+}
+
+QString OverlayLoading::formatElapsed(Duration elapsed)
+{
+    const qint64 seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
+    return QStringLiteral("%1:%2")
+        .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+bool OverlayLoading::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == host_ && event->type() == QEvent::Resize) {
+        setGeometry(host_->rect());
+    } else if (watched == message_ && (event->type() == QEvent::MouseButtonPress
+                                       || event->type() == QEvent::MouseButtonDblClick)) {
+        return true;
+    } else if (watched == message_ && event->type() == QEvent::MouseButtonRelease) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (me->button() == Qt::LeftButton && message_->rect().contains(me->position().toPoint()))
+            tap();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void OverlayLoading::tap()
+{
+    if (++tapCount_ < kTapsToExport)
+        return;
+    tapCount_ = 0;
+    tavrik::startDetached(exportLog(), QStringLiteral("log export"));
+}
+
+QCoro::Task<> OverlayLoading::exportLog()
+{
+    QPointer<OverlayLoading> self(this);
+    co_await exportLogWithDialogs(QPointer<QWidget>(this));
+    if (self)
+        emit self->logExportDone();
+}
+
+void OverlayLoading::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), QColor::fromRgba(themecolor::overlayLayer));
+}
+
+// The layer takes every pointer event over what it covers.
+void OverlayLoading::mousePressEvent(QMouseEvent *event) { event->accept(); }
+void OverlayLoading::mouseReleaseEvent(QMouseEvent *event) { event->accept(); }
+void OverlayLoading::mouseDoubleClickEvent(QMouseEvent *event) { event->accept(); }
+void OverlayLoading::wheelEvent(QWheelEvent *event) { event->accept(); }
