@@ -397,6 +397,21 @@ TEST_F(SerialRoutines, DumpFetchOnAPortThatNeverOpens)
     EXPECT_TRUE(capture.console().isEmpty());
 }
 
+TEST_F(SerialRoutines, DumpFetchPrintsAReaderErrorAndCompletes)
+{
+    fail(Leo, R"({"silent": true})");
+    // Unplugged while it listens (the listening starts 2.5 s after the call).
+    QTimer::singleShot(2700, [] { fail(Leo, R"({"silent": true, "vanish": true})"); });
+    testenv::Capture capture;
+    int calls = 0;
+    const double start = now();
+    testenv::run(deviceDataFetch(PortHandle(Leo), QStringLiteral("read100;"), [&](QString) { ++calls; }));
+    EXPECT_GE(now() - start, 3500);
+    EXPECT_EQ(calls, 0);
+    ASSERT_EQ(capture.console().size(), 1);
+    EXPECT_TRUE(capture.console()[0].startsWith("Error:SerialPortError: ")) << capture.console()[0].toStdString();
+}
+
 // ---------------------------------------------------------------- one exchange at a time
 
 namespace {

@@ -118,6 +118,8 @@ const Outcome kOutcomes[] = {
     {"NoResult", "silentEnd", "{}", 300, false, {}, true, 6390},
 };
 
+void PrintTo(const Outcome &o, std::ostream *os) { *os << o.name; }
+
 class UploadOutcome : public Upload, public ::testing::WithParamInterface<Outcome> {};
 
 TEST_P(UploadOutcome, OfTheDevicesAnswers)
