@@ -19,6 +19,7 @@
 #include "common/widget/overlay_loading.h"
 #include "common/widget/page_stack.h"
 #include "common/widget/tn.h"
+#include "i18n/locale_settings.h"
 #include "support/test_env.h"
 
 namespace {
@@ -301,6 +302,44 @@ TEST_F(Pages, OverlayCoversTheBodyNotTheTitleBar)
     // The back button stays usable.
     QTest::mouseClick(page->backButton(), Qt::LeftButton);
     EXPECT_EQ(testenv::run(std::move(task)), std::nullopt);
+}
+
+TEST_F(Pages, LocaleSwitchUpdatesAPagesTextsInPlace)
+{
+    LocaleSettings::setLocale(AppLocale::en);
+    // A page as the screens build theirs: texts read from the current
+    // catalogue at each rebuild, the controls kept.
+    auto *label = new TN;
+    auto *dd = new DropdownItem({}, QStringLiteral("language"), {QStringLiteral("English"), QStringLiteral("日本語")},
+                                QStringLiteral("English"));
+    auto *body = new QWidget;
+    auto *l = new QVBoxLayout(body);
+    l->addWidget(label);
+    l->addWidget(dd);
+    auto *page = new BaseFrame({}, body);
+    auto rebuild = [=] {
+        page->setTitle(currentStrings().input().title());
+        label->set(currentStrings().input().selectKey(), 16, 400, AppTheme::textColor());
+        dd->setValue(LocaleSettings::currentLocale() == AppLocale::ja ? QStringLiteral("日本語")
+                                                                        : QStringLiteral("English"));
+    };
+    rebuild();
+    onLocaleChanged(page, rebuild);
+    stack->open(page);
+    EXPECT_EQ(page->title(), QStringLiteral("Key Select"));
+    EXPECT_EQ(label->text(), QStringLiteral("Select Key that you want to assign."));
+
+    LocaleSettings::setLocale(AppLocale::ja);
+    EXPECT_EQ(page->title(), LocaleSettings::instance().translations(AppLocale::ja).input().title());
+    EXPECT_NE(page->title(), QStringLiteral("Key Select"));
+    EXPECT_EQ(label->text(), LocaleSettings::instance().translations(AppLocale::ja).input().selectKey());
+    EXPECT_EQ(dd->shownText(), QStringLiteral("日本語"));
+    // The same controls, updated.
+    EXPECT_EQ(page->body(), body);
+    EXPECT_EQ(body->findChild<DropdownItem *>(), dd);
+
+    LocaleSettings::setLocale(AppLocale::en);
+    EXPECT_EQ(page->title(), QStringLiteral("Key Select"));
 }
 
 // ---- drop-down ----------------------------------------------------------------

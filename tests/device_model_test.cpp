@@ -86,7 +86,7 @@ TEST(Profiles, SingleValuesOfEveryModel)
         // The uf2 and dfu models offer the device-wide settings; the avrdude ones none.
         EXPECT_EQ(p.preferenceIndex.isEmpty(), p.updateMethod == "avrdude");
         EXPECT_EQ(p.macroCommands.isEmpty(), r.macroCount == 0);
-        EXPECT_FALSE(p.uniqueKeysBuilder); // the control-key panels come later
+        EXPECT_TRUE(p.uniqueKeysBuilder);
         ASSERT_TRUE(p.viewBuilder);
     }
 }

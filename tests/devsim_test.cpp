@@ -95,7 +95,7 @@ protected:
                 break;
             if (n > 0) {
                 QByteArray block(n, '\0');
-                EXPECT_EQ(SP(sp_nonblocking_read)(p, block.data(), size_t(n)), n);
+                EXPECT_EQ(int(SP(sp_nonblocking_read)(p, block.data(), size_t(n))), n);
                 out.append(block);
             }
         }
@@ -249,9 +249,9 @@ TEST_F(Devsim, BlockingReadWaitsForTheWholeCount)
     ASSERT_TRUE(client().setFailure(kGallix, QJsonObject{{"splitReplies", QJsonObject{{"parts", 3}, {"gapMs", 30}}}}));
     sp_port *p = opened(kGallix);
     const QByteArray command = "ready;";
-    EXPECT_EQ(SP(sp_blocking_write)(p, command.constData(), size_t(command.size()), 100), command.size());
+    EXPECT_EQ(int(SP(sp_blocking_write)(p, command.constData(), size_t(command.size()), 100)), command.size());
     QByteArray buf(15, '\0');
-    EXPECT_EQ(SP(sp_blocking_read)(p, buf.data(), 15, 1000), 15);
+    EXPECT_EQ(int(SP(sp_blocking_read)(p, buf.data(), 15, 1000)), 15);
     EXPECT_EQ(buf, "tavrik-gallix\r\n");
     EXPECT_EQ(SP(sp_blocking_read)(p, buf.data(), 15, 50), 0);  // nothing more within the time
 }
@@ -387,7 +387,7 @@ TEST_F(Devsim, FailureModesShapeReplies)
         double firstAfterMs;
     };
     const QList<Case> cases = {
-        {"split", R"({"splitReplies": {"parts": 3, "gapMs": 40}})", 250, {"tavri", "k-gal", "lix\r\n"}, 0},
+        {"split", R"({"splitReplies": {"parts": 3, "gapMs": 150}})", 700, {"tavri", "k-gal", "lix\r\n"}, 0},
         {"delay", R"({"replyDelayMs": 150})", 300, {"tavrik-gallix\r\n"}, 150},
         {"silent", R"({"silent": true})", 150, {}, 0},
     };

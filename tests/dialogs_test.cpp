@@ -121,10 +121,14 @@ TEST_F(Dialogs, ConfirmationResults)
     };
     const Case cases[] = {
         {"ok", [](GeneralDialog *d) { QTest::mouseClick(d->okButton(), Qt::LeftButton); }, true},
-        {"enter on ok", [](GeneralDialog *d) {
-             d->okButton()->setFocus();
-             QTest::keyClick(d->okButton(), Qt::Key_Space);
+        {"enter", [](GeneralDialog *d) {
+             EXPECT_TRUE(d->okButton()->hasFocus());
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
          }, true},
+        {"enter on cancel", [](GeneralDialog *d) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+         }, false},
         {"cancel", [](GeneralDialog *d) { QTest::mouseClick(d->cancelButton(), Qt::LeftButton); }, false},
         {"escape", [](GeneralDialog *d) { QTest::keyClick(d, Qt::Key_Escape); }, std::nullopt},
         {"click outside", [this](GeneralDialog *) { clickOutside(); }, std::nullopt},

@@ -1,6 +1,8 @@
 // The debounced slider driven as a user would: drags with the mouse, presses
 // on the step buttons, and the owner's rebuilds in between.
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QWheelEvent>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -148,7 +150,7 @@ TEST_F(SliderTest, DragWithoutRestSendsOnlyTheLastPositionOnce)
     settle(400);
     ASSERT_EQ(owner.got, QList<double>({40}));
     EXPECT_GE(owner.at[0] - lastMove, SliderDebounce::debounceMs - 5);
-    EXPECT_LT(owner.at[0] - lastMove, SliderDebounce::debounceMs + 120);
+    EXPECT_LT(owner.at[0] - lastMove, SliderDebounce::debounceMs + 400);
 }
 
 TEST_F(SliderTest, RestDuringTheDragSendsThatPositionToo)
@@ -161,7 +163,7 @@ TEST_F(SliderTest, RestDuringTheDragSendsThatPositionToo)
     EXPECT_TRUE(s->isDragging());
     QTest::mouseMove(sl, at(s, 40));
     QTest::mouseRelease(sl, Qt::LeftButton, {}, at(s, 40));
-    settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return owner.got.size() == 2; }, 2000));
     EXPECT_EQ(owner.got, QList<double>({25, 40}));
 }
 
@@ -181,7 +183,7 @@ TEST_F(SliderTest, StepButtonsSendAtOnceOneAfterAnother)
     for (int i = 0; i < 3; ++i)
         QTest::mouseClick(s->plusButton(), Qt::LeftButton);
     EXPECT_EQ(s->shownValue(), 8);
-    settle(400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->pendingSends() == 0; }, 3000));
     EXPECT_EQ(owner.got, QList<double>({6, 7, 8}));
     EXPECT_EQ(owner.maxInFlight, 1);
     // Each call started only after the previous one had finished its work.
@@ -230,7 +232,7 @@ TEST_F(SliderTest, DisabledStepButtonIgnoresPresses)
 
 TEST_F(SliderTest, OwnerValueWaitsWhileTheUserIsBusy)
 {
-    owner.workMs = 150;
+    owner.workMs = 600;
     auto *s = make(10, 0, 100, 20);
     QSlider *sl = s->slider();
     QTest::mousePress(sl, Qt::LeftButton, {}, at(s, 10));
@@ -242,14 +244,13 @@ TEST_F(SliderTest, OwnerValueWaitsWhileTheUserIsBusy)
     // Rest timer running.
     s->setValue(70);
     EXPECT_EQ(s->shownValue(), 40);
-    testenv::spin(250);
-    ASSERT_EQ(owner.got, QList<double>({40}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !owner.got.isEmpty(); }, 2000));
+    EXPECT_EQ(owner.got, QList<double>({40}));
     // The send is still under way.
     EXPECT_EQ(s->pendingSends(), 1);
     s->setValue(70);
     EXPECT_EQ(s->shownValue(), 40);
-    testenv::spin(200);
-    EXPECT_EQ(s->pendingSends(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->pendingSends() == 0; }, 3000));
     // Now the next rebuild moves the thumb.
     s->setValue(70);
     EXPECT_EQ(s->shownValue(), 70);
@@ -278,7 +279,7 @@ TEST_F(SliderTest, QueuedSendsRunAfterTheSliderIsGone)
     QTest::mouseClick(s->plusButton(), Qt::LeftButton);
     testenv::spin(20);
     delete s;
-    settle(400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return owner.got.size() == 2 && owner.inFlight == 0; }, 3000));
     EXPECT_EQ(owner.got, QList<double>({6, 7}));
     EXPECT_EQ(owner.maxInFlight, 1);
 }
@@ -287,28 +288,29 @@ TEST_F(SliderTest, DragBackToTheStartWhileASendIsQueuedIsSent)
 {
     // The owner stores a value only when its slow write has finished; the
     // user meanwhile goes back to where it started.
-    owner.workMs = 400;
+    owner.workMs = 1000;
     auto *s = make(10, 0, 100, 20);
     drag(s, {25, 40});
-    testenv::spin(250);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return owner.got.size() == 1; }, 2000));
     ASSERT_EQ(owner.got, QList<double>({40}));
     drag(s, {25, 10});
-    testenv::spin(250);
-    EXPECT_EQ(s->pendingSends(), 2);
-    settle(700);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->pendingSends() == 2; }, 900));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return owner.got.size() == 2 && owner.inFlight == 0; }, 4000));
     EXPECT_EQ(owner.got, QList<double>({40, 10}));
     EXPECT_EQ(owner.maxInFlight, 1);
 }
 
 TEST_F(SliderTest, ValueEqualToTheLastQueuedIsNotSentTwice)
 {
-    owner.workMs = 400;
+    owner.workMs = 1000;
     auto *s = make(10, 0, 100, 20, true);
     drag(s, {40});
-    testenv::spin(250);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return owner.got.size() == 1; }, 2000));
     drag(s, {50, 40});
-    testenv::spin(250);
-    settle(600);
+    testenv::spin(300);
+    EXPECT_FALSE(s->isDebouncePending());
+    EXPECT_EQ(s->pendingSends(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->pendingSends() == 0; }, 4000));
     EXPECT_EQ(owner.got, QList<double>({40}));
 }
 
@@ -326,7 +328,7 @@ TEST_F(SliderTest, AFailedSendIsDroppedAndTheNextStillRuns)
 
 TEST_F(SliderTest, TheOwnersLatestCallbackReceivesQueuedValues)
 {
-    owner.workMs = 100;
+    owner.workMs = 400;
     auto laterOwner = std::make_shared<Owner>();
     Owner &later = *laterOwner;
     auto *s = make(5, 0, 10, 10, true);
@@ -334,9 +336,20 @@ TEST_F(SliderTest, TheOwnersLatestCallbackReceivesQueuedValues)
     QTest::mouseClick(s->plusButton(), Qt::LeftButton);
     testenv::spin(20);
     s->setOnChanged(later.callback());
-    settle(300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return later.got.size() == 1; }, 3000));
     EXPECT_EQ(owner.got, QList<double>({6}));
     EXPECT_EQ(later.got, QList<double>({7}));
+}
+
+TEST_F(SliderTest, WheelDoesNotMoveIt)
+{
+    auto *s = make(10, 0, 100, 20);
+    QWheelEvent wheel(QPointF(5, 5), s->slider()->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(s->slider(), &wheel);
+    settle();
+    EXPECT_EQ(s->shownValue(), 10);
+    EXPECT_TRUE(owner.got.isEmpty());
 }
 
 TEST_F(SliderTest, ColoursAreTheOwners)

@@ -93,7 +93,7 @@ QCoro::Task<int> paramUpdate(PortHandle port, QString command)
             if (!co_await writeAll(port, stringToUint8List(cmd))) {
                 AppLogger::log(writeErrorLine(cmd));
             } else {
-                reader.start();
+                reader.start(true);
                 if (const auto block = co_await reader.next(2000)) {
                     AppLogger::log(QStringLiteral("Got the Reply."));
                     result = replyInteger(*block);
@@ -106,7 +106,7 @@ QCoro::Task<int> paramUpdate(PortHandle port, QString command)
         AppLogger::log(QStringLiteral("Error:") + e.stackTrace());
         result = kNoInteger;
     }
-    reader.stop();
+    co_await reader.finish();
     port.close();
     co_return result;
 }
@@ -130,21 +130,21 @@ QCoro::Task<QString> paramUpdateStr(PortHandle port, QString command)
             } else {
                 co_await tavrik::delay(1000);
                 reader = std::make_unique<PortReader>(port, 2000);
-                reader->start();
+                reader->start(true);
                 if (const auto block = co_await reader->next(3000)) {
                     AppLogger::log(QStringLiteral("Got the Reply."));
                     result = latin1(*block);
                 } else {
                     AppLogger::log(QStringLiteral("Fail to get the Reply by Timeout"));
                 }
-                reader->stop();
             }
         }
     } catch (const SerialException &e) {
         AppLogger::log(QStringLiteral("Error:") + e.stackTrace());
         result.clear();
     }
-    reader.reset();
+    if (reader)
+        co_await reader->finish();
     port.close();
     co_return result;
 }
@@ -270,13 +270,13 @@ QCoro::Task<> deviceDataFetch(PortHandle port, QString command, std::function<vo
                        });
         reader.start();
         co_await tavrik::delay(500);
-        reader.stop();
+        co_await reader.finish();
         port.close();
         co_await tavrik::delay(500);
     } catch (const SerialException &e) {
         consolePrint(QStringLiteral("Error:") + e.stackTrace());
     }
-    reader.stop();
+    co_await reader.finish();
     port.close();
 }
 
@@ -431,7 +431,8 @@ QCoro::Task<bool> uploadFile(QString address, QString localPath, QString remoteP
         consolePrint(QStringLiteral("Serial port error: ") + e.stackTrace());
         ok = false;
     }
-    reader.reset();
+    if (reader)
+        co_await reader->finish();
     port.close();
     co_return ok;
 }

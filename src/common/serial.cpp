@@ -273,8 +273,10 @@ struct PortReader::Core {
     std::thread worker;
     std::atomic<bool> stopRequested{false};
     bool started = false;
+    bool firstBlockOnly = false;
     bool stopped = false;
     bool ended = false; // the worker has finished (after an error) or was stopped
+    bool exited = false; // the worker's thread has returned
     std::deque<std::variant<QByteArray, SerialException>> queue;
     std::optional<SerialException> failure;
     std::function<void(const QByteArray &)> sinkBlock;
@@ -312,6 +314,13 @@ struct PortReader::Core {
 
     void run()
     {
+        loop();
+        QMetaObject::invokeMethod(
+            &wake, [this] { exited = true; wake.notify(); }, Qt::QueuedConnection);
+    }
+
+    void loop()
+    {
         const SerialPortLib &sp = lib();
         sp_port *p = port.raw();
         sp_event_set *events = nullptr;
@@ -348,8 +357,11 @@ struct PortReader::Core {
                 fail("sp_nonblocking_read");
                 break;
             }
-            if (got > 0)
-                post(buffer.left(got), false);
+            if (got > 0) {
+                post(buffer.left(got), firstBlockOnly);
+                if (firstBlockOnly)
+                    break;
+            }
         }
         sp.sp_free_event_set(events);
     }
@@ -370,11 +382,12 @@ PortReader::PortReader(PortHandle port, int waitMs) : d(std::make_unique<Core>(s
 
 PortReader::~PortReader() { stop(); }
 
-void PortReader::start()
+void PortReader::start(bool afterFirstBlock)
 {
     if (d->started)
         return;
     d->started = true;
+    d->firstBlockOnly = afterFirstBlock;
     if (!d->port.valid()) {
         d->ended = true;
         return;
@@ -383,6 +396,16 @@ void PortReader::start()
 }
 
 void PortReader::stop() { d->stopWorker(); }
+
+QCoro::Task<> PortReader::finish()
+{
+    Core *core = d.get();
+    core->stopRequested = true;
+    core->stopped = true; // nothing more reaches the consumer
+    while (core->worker.joinable() && !core->exited)
+        co_await core->wake.sleep(100);
+    core->stopWorker();
+}
 
 bool PortReader::running() const { return d->started && !d->ended; }
 
@@ -441,9 +464,10 @@ struct PortLockAwaiter {
 
 QCoro::Task<PortLock> PortLock::acquire(QString portName)
 {
-    // Named: g++ 12 destroys an aggregate temporary awaited with co_await twice.
-    PortLockAwaiter awaiter{portName};
-    co_await awaiter;
+    // A named awaiter: g++ 12 destroys a braced temporary inside a
+    // co_await expression twice.
+    PortLockAwaiter turn{portName};
+    co_await turn;
     PortLock lock(portName);
     lock.m_held = true;
     co_return lock;

@@ -99,7 +99,7 @@ LineSettings lineSettingsFor(const std::optional<QString> &usbProduct);
 LineSettings applyLineSettings(const PortHandle &port);
 
 // How long a write may take to hand over all its bytes.
-inline constexpr int kWriteTimeLimitMs = 2000;
+inline constexpr int kWriteTimeLimitMs = 1000;
 // Writes all bytes without blocking the loop; false when they did not all
 // go out within the limit (a short write). Raises SerialException.
 QCoro::Task<bool> writeAll(PortHandle port, QByteArray bytes, int limitMs = kWriteTimeLimitMs);
@@ -116,7 +116,12 @@ public:
     PortReader(const PortReader &) = delete;
     PortReader &operator=(const PortReader &) = delete;
 
-    void start();
+    // afterFirstBlock: the worker ends by itself once it has handed over one
+    // block (the queries use only the first block of a reply).
+    void start(bool afterFirstBlock = false);
+    // Stops the worker and waits for it without holding up the loop.
+    QCoro::Task<> finish();
+    // Stops the worker and joins it at once (the destructor does this too).
     void stop();
     bool running() const;
 

@@ -23,6 +23,8 @@ QPushButton *dialogButton(const QString &text, const QColor &color, QWidget *par
     auto *b = new QPushButton(text, parent);
     b->setFixedSize(kButton);
     b->setCursor(Qt::PointingHandCursor);
+    // Enter presses the focused button, as Space does.
+    b->setAutoDefault(true);
     QFont f = TN::standardFont(12, 500);
     b->setFont(f);
     b->setProperty("color", color);

@@ -97,7 +97,7 @@ void DropdownItem::applyTheme()
     p.setColor(QPalette::Window, listColor_);
     setPalette(p);
     view()->setStyleSheet(QStringLiteral("QListView { background: %1; color: %2; border: none; outline: 0; }"
-                                         "QListView::item { min-height: %3px; padding: 0 12px; }"
+                                         "QListView::item { min-height: %3px; }"
                                          "QListView::item:selected { background: %4; color: %2; }")
                               .arg(cssColor(listColor_), cssColor(textColor_))
                               .arg(kHeight)

@@ -6,6 +6,7 @@
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <cmath>
 #include <deque>
 
@@ -34,6 +35,15 @@ public:
     }
 };
 
+// The wheel scrolls the page; it never changes a device setting.
+class TrackSlider : public QSlider {
+public:
+    TrackSlider() : QSlider(Qt::Horizontal) {}
+
+protected:
+    void wheelEvent(QWheelEvent *event) override { event->ignore(); }
+};
+
 QStyle *jumpStyle()
 {
     static JumpStyle *style = [] {
@@ -60,7 +70,7 @@ SliderDebounce::SliderDebounce(double value, double min, double max, int divisio
                                Callback onChanged, bool showButtons, QWidget *parent)
     : QWidget(parent), ownerValue_(value), min_(min), max_(std::max(min, max)), divisions_(divisions),
       active_(activeColor), inactive_(inactiveColor), showButtons_(showButtons),
-      debounce_(new QTimer(this)), queue_(std::make_shared<Queue>()), slider_(new QSlider(Qt::Horizontal))
+      debounce_(new QTimer(this)), queue_(std::make_shared<Queue>()), slider_(new TrackSlider)
 {
     queue_->onChanged = std::move(onChanged);
     shown_ = clampValue(value);

@@ -3,6 +3,7 @@
 #include "device/profiles/placeholder_view.h"
 #include "device/profiles/profile_lists.h"
 #include "device/profiles/profile_parts.h"
+#include "input/deviceUnique.h"
 
 QString corvelDirectionLabel(int direction) { return mountingDirectionLabel(direction); }
 
@@ -27,6 +28,7 @@ const DeviceProfile &corvelProfile()
         p.stkFormat = "short";
         p.directionLabel = corvelDirectionLabel;
         p.viewBuilder = corvelViewBuilder;
+        p.uniqueKeysBuilder = deviceUniqueCorvel;
         return p;
     }();
     return profile;

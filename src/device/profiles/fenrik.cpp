@@ -3,6 +3,7 @@
 #include "device/profiles/placeholder_view.h"
 #include "device/profiles/profile_lists.h"
 #include "device/profiles/profile_parts.h"
+#include "input/deviceUnique.h"
 
 QString fenrikDirectionLabel(int direction) { return handednessDirectionLabel(direction); }
 
@@ -28,6 +29,7 @@ const DeviceProfile &fenrikProfile()
         p.isTrackball = true;
         p.directionLabel = fenrikDirectionLabel;
         p.viewBuilder = fenrikViewBuilder;
+        p.uniqueKeysBuilder = deviceUniqueFenrik;
         return p;
     }();
     return profile;

@@ -3,6 +3,7 @@
 #include "device/profiles/placeholder_view.h"
 #include "device/profiles/profile_lists.h"
 #include "device/profiles/profile_parts.h"
+#include "input/deviceUnique.h"
 
 QString gallixDirectionLabel(int direction) { return mountingDirectionLabel(direction); }
 
@@ -27,6 +28,7 @@ const DeviceProfile &gallixProfile()
         p.stkFormat = "long";
         p.directionLabel = gallixDirectionLabel;
         p.viewBuilder = gallixViewBuilder;
+        p.uniqueKeysBuilder = deviceUniqueGallix;
         return p;
     }();
     return profile;

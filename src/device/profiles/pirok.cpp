@@ -3,6 +3,7 @@
 #include "device/profiles/placeholder_view.h"
 #include "device/profiles/profile_lists.h"
 #include "device/profiles/profile_parts.h"
+#include "input/deviceUnique.h"
 
 QString pirokDirectionLabel(int direction) { return mountingDirectionLabel(direction); }
 
@@ -28,6 +29,7 @@ const DeviceProfile &pirokProfile()
         p.stkFormat = "short";
         p.directionLabel = pirokDirectionLabel;
         p.viewBuilder = pirokViewBuilder;
+        p.uniqueKeysBuilder = deviceUniquePirok;
         return p;
     }();
     return profile;

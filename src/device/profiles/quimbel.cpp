@@ -3,6 +3,7 @@
 #include "device/profiles/placeholder_view.h"
 #include "device/profiles/profile_lists.h"
 #include "device/profiles/profile_parts.h"
+#include "input/deviceUnique.h"
 
 QString quimbelDirectionLabel(int direction) { return mountingDirectionLabel(direction); }
 
@@ -28,6 +29,7 @@ const DeviceProfile &quimbelProfile()
         p.paramOrder = profiledata::stickParamOrder();
         p.directionLabel = quimbelDirectionLabel;
         p.viewBuilder = quimbelViewBuilder;
+        p.uniqueKeysBuilder = deviceUniqueQuimbel;
         return p;
     }();
     return profile;

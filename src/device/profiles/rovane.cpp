@@ -3,6 +3,7 @@
 #include "device/profiles/placeholder_view.h"
 #include "device/profiles/profile_lists.h"
 #include "device/profiles/profile_parts.h"
+#include "input/deviceUnique.h"
 
 QString rovaneDirectionLabel(int direction) { return handednessDirectionLabel(direction); }
 
@@ -28,6 +29,7 @@ const DeviceProfile &rovaneProfile()
         p.isTrackball = true;
         p.directionLabel = rovaneDirectionLabel;
         p.viewBuilder = rovaneViewBuilder;
+        p.uniqueKeysBuilder = deviceUniqueRovane;
         return p;
     }();
     return profile;

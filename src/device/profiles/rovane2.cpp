@@ -3,6 +3,7 @@
 #include "device/profiles/placeholder_view.h"
 #include "device/profiles/profile_lists.h"
 #include "device/profiles/profile_parts.h"
+#include "input/deviceUnique.h"
 
 QString rovane2DirectionLabel(int direction) { return handednessDirectionLabel(direction); }
 
@@ -28,6 +29,7 @@ const DeviceProfile &rovane2Profile()
         p.isTrackball = true;
         p.directionLabel = rovane2DirectionLabel;
         p.viewBuilder = rovane2ViewBuilder;
+        p.uniqueKeysBuilder = deviceUniqueRovane2;
         return p;
     }();
     return profile;

@@ -3,6 +3,7 @@
 #include "device/profiles/placeholder_view.h"
 #include "device/profiles/profile_lists.h"
 #include "device/profiles/profile_parts.h"
+#include "input/deviceUnique.h"
 
 QString sundraDirectionLabel(int direction) { return mountingDirectionLabel(direction); }
 
@@ -25,6 +26,7 @@ const DeviceProfile &sundraProfile()
         p.channelCount = 1;
         p.directionLabel = sundraDirectionLabel;
         p.viewBuilder = sundraViewBuilder;
+        p.uniqueKeysBuilder = deviceUniqueSundra;
         return p;
     }();
     return profile;

@@ -3,6 +3,7 @@
 #include "device/profiles/placeholder_view.h"
 #include "device/profiles/profile_lists.h"
 #include "device/profiles/profile_parts.h"
+#include "input/deviceUnique.h"
 
 QString sundra2DirectionLabel(int direction) { return mountingDirectionLabel(direction); }
 
@@ -27,6 +28,7 @@ const DeviceProfile &sundra2Profile()
         p.paramOrder = profiledata::stickParamOrder();
         p.directionLabel = sundra2DirectionLabel;
         p.viewBuilder = sundra2ViewBuilder;
+        p.uniqueKeysBuilder = deviceUniqueSundra2;
         return p;
     }();
     return profile;

@@ -3,6 +3,7 @@
 #include "device/profiles/placeholder_view.h"
 #include "device/profiles/profile_lists.h"
 #include "device/profiles/profile_parts.h"
+#include "input/deviceUnique.h"
 
 QString wenloDirectionLabel(int direction) { return mountingDirectionLabel(direction); }
 
@@ -27,6 +28,7 @@ const DeviceProfile &wenloProfile()
         p.paramOrder = profiledata::stickParamOrder();
         p.directionLabel = wenloDirectionLabel;
         p.viewBuilder = wenloViewBuilder;
+        p.uniqueKeysBuilder = deviceUniqueQuimbel;
         return p;
     }();
     return profile;

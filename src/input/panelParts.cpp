@@ -1,0 +1,76 @@
+#include "input/panelParts.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "common/assignment.h"
+#include "common/widget/tn.h"
+#include "i18n/locale_settings.h"
+
+namespace panelparts {
+
+QHBoxLayout *row()
+{
+    auto *l = new QHBoxLayout;
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return l;
+}
+
+QVBoxLayout *column()
+{
+    auto *l = new QVBoxLayout;
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return l;
+}
+
+QGridLayout *grid()
+{
+    auto *g = new QGridLayout;
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setSpacing(0);
+    g->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return g;
+}
+
+QWidget *titled(const QString &title, QLayout *keys)
+{
+    auto *box = new QWidget;
+    auto *col = column();
+    box->setLayout(col);
+    col->addWidget(heading(title));
+    col->addLayout(keys);
+    return box;
+}
+
+TN *heading(const QString &text)
+{
+    auto *t = new TN(text, 16, 700, AppTheme::textColor());
+    t->setContentsMargins(3, 10, 0, 4);
+    return t;
+}
+
+TN *caution(const QString &text) { return new TN(text, 14, 500, QColor(0xE5, 0x39, 0x35)); }
+
+QWidget *combinationKeyRows(const CombinationKeyFactory &kbc)
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("combinationKeys"));
+    auto *col = column();
+    box->setLayout(col);
+    const QString title = currentStrings().input().combiKey();
+    for (int r = 0; r < 2; ++r) {
+        col->addWidget(heading(title + QStringLiteral(" %1").arg(r + 1)));
+        auto *keys = row();
+        for (const QString &label : assignment::modifierLabels())
+            keys->addWidget(kbc(r, label));
+        col->addLayout(keys);
+    }
+    return box;
+}
+
+} // namespace panelparts

@@ -1,0 +1,210 @@
+#include "keySelection.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "common/theme.h"
+#include "common/widget/page_stack.h"
+#include "common/widget/tn.h"
+#include "i18n/locale_settings.h"
+#include "input/keyboard.h"
+#include "input/macro.h"
+#include "input/numPad.h"
+#include "input/pad.h"
+
+// ---- KeySelectionState ----
+
+KeySelectionState::KeySelectionState(QString initialText, SharedParamMap params, QString deviceName, int fromMacro,
+                                     QObject *parent)
+    : QObject(parent), initialText_(std::move(initialText)), params_(std::move(params)),
+      deviceName_(std::move(deviceName)), fromMacro_(fromMacro)
+{
+    // The panels read the map; a screen without one lends an empty map.
+    if (!params_)
+        params_ = std::make_shared<ParamMap>();
+    const auto &input = currentStrings().input();
+    tabLabels_ = {input.keyboard(), input.nmf(), input.pad(), input.macro()};
+}
+
+void KeySelectionState::start() { setKey(initialText_); }
+
+void KeySelectionState::setKey(const QString &text)
+{
+    selection_ = text;
+    emit changed();
+}
+
+void KeySelectionState::selectTab(const QString &label)
+{
+    tabIndex_ = int(tabLabels_.indexOf(label));
+    emit changed();
+}
+
+KeySelectionState::Panel KeySelectionState::panel() const
+{
+    switch (tabIndex_) {
+    case 0: return Panel::Keyboard;
+    case 1: return Panel::NumPad;
+    case 2: return Panel::Pad;
+    case 3: return Panel::Macro;
+    default: return Panel::None;
+    }
+}
+
+// ---- KeySelection ----
+
+namespace {
+constexpr int kPageMargin = 20;
+QColor clearColor() { return QColor(0xE5, 0x39, 0x35); }
+QColor tabColor() { return QColor::fromRgba(themecolor::blue); }
+} // namespace
+
+KeySelection::KeySelection(QString initialText, SharedParamMap params, QString deviceName, int fromMacro,
+                           QWidget *parent)
+    : BaseFrame(currentStrings().input().title(), nullptr, nullptr, {}, parent),
+      state_(new KeySelectionState(std::move(initialText), std::move(params), std::move(deviceName), fromMacro, this))
+{
+    setObjectName(QStringLiteral("KeySelection"));
+    state_->start();
+    build();
+    connect(state_, &KeySelectionState::changed, this, &KeySelection::scheduleRebuild);
+    onDisplayModeChanged(this, [this] { build(); });
+}
+
+QCoro::Task<std::optional<QString>> KeySelection::open(PageStack &stack, QString initialText, SharedParamMap params,
+                                                       QString deviceName, int fromMacro)
+{
+    auto *page = new KeySelection(std::move(initialText), std::move(params), std::move(deviceName), fromMacro);
+    // Only the result is used after the wait: the page is gone by then.
+    co_return co_await stack.pushFor<QString>(page);
+}
+
+QPushButton *KeySelection::button(const QString &text, const QColor &color, const QString &name)
+{
+    // "&" is shown as it is ("Num Pad, Mouse & Functions"), not as a shortcut mark.
+    auto *b = new QPushButton(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    b->setObjectName(name);
+    b->setFont(TN::standardFont(14, 500));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setMinimumHeight(40);
+    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 5px;"
+                                    " padding: 6px 18px; }"
+                                    "QPushButton:pressed { background: %2; }")
+                         .arg(cssColor(color), cssColor(color.darker(120))));
+    return b;
+}
+
+void KeySelection::build()
+{
+    const auto &strings = currentStrings();
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("keySelectionBody"));
+    auto *col = new QVBoxLayout(body);
+    col->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
+    col->setSpacing(12);
+    col->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    // 1. The instruction.
+    col->addWidget(new TN(strings.input().selectKey(), 16, 500, AppTheme::textColor()));
+
+    // 2. The assignment being built, Clear, OK and Cancel.
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(12);
+    actions->setAlignment(Qt::AlignLeft);
+    selectionBox_ = new QFrame;
+    selectionBox_->setObjectName(QStringLiteral("selectionBox"));
+    selectionBox_->setMinimumSize(360, 48);
+    const QColor boxBackground = isDarkMode() ? QColor(0x21, 0x21, 0x21) : QColor(Qt::white);
+    const QColor boxText = isDarkMode() ? QColor(Qt::white) : QColor::fromRgba(themecolor::black87);
+    selectionBox_->setStyleSheet(QStringLiteral("QFrame#selectionBox { background: %1; border: 1px solid %2;"
+                                                " border-radius: 4px; }")
+                                     .arg(cssColor(boxBackground), cssColor(QColor::fromRgba(themecolor::grey))));
+    auto *boxLayout = new QHBoxLayout(selectionBox_);
+    boxLayout->setContentsMargins(12, 4, 12, 4);
+    selectionText_ = new TN(state_->selection(), 18, 700, boxText);
+    selectionText_->setObjectName(QStringLiteral("selectionText"));
+    boxLayout->addWidget(selectionText_);
+    actions->addWidget(selectionBox_);
+    auto *clear = button(strings.clear(), clearColor(), QStringLiteral("clearButton"));
+    connect(clear, &QPushButton::clicked, this, [this] { state_->setKey(QString()); });
+    auto *ok = button(strings.ok(), AppTheme::successButtonColor(), QStringLiteral("okButton"));
+    connect(ok, &QPushButton::clicked, this, [this] { PageStack::closePage(this, QVariant(state_->selection())); });
+    auto *cancel = button(strings.cancel(), AppTheme::secondaryButtonColor(), QStringLiteral("cancelButton"));
+    connect(cancel, &QPushButton::clicked, this, [this] { PageStack::closePage(this); });
+    actions->addWidget(clear);
+    actions->addWidget(ok);
+    actions->addWidget(cancel);
+    col->addLayout(actions);
+
+    // 3. The tabs, all alike.
+    auto *tabs = new QHBoxLayout;
+    tabs->setSpacing(10);
+    tabs->setAlignment(Qt::AlignLeft);
+    tabs->addWidget(new TN(strings.input().source(), 16, 500, AppTheme::textColor()));
+    tabs->addSpacing(6);
+    const QStringList labels = state_->tabLabels();
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        auto *tab = button(labels[i], tabColor(), QStringLiteral("tabButton%1").arg(i));
+        connect(tab, &QPushButton::clicked, this, [this, label = labels[i]] { state_->selectTab(label); });
+        tabs->addWidget(tab);
+    }
+    col->addLayout(tabs);
+
+    // 4. The panel of the shown tab.
+    panelHolder_ = new QWidget;
+    panelLayout_ = new QVBoxLayout(panelHolder_);
+    panelLayout_->setContentsMargins(0, 8, 0, 0);
+    col->addWidget(panelHolder_);
+    panel_ = makePanel();
+    if (panel_)
+        panelLayout_->addWidget(panel_);
+
+    rebuildPending_ = false;
+    setBody(body);
+}
+
+void KeySelection::scheduleRebuild()
+{
+    // Runs after the handler of the pressed button has returned: the panel
+    // that holds that button is replaced only then.
+    if (rebuildPending_)
+        return;
+    rebuildPending_ = true;
+    QMetaObject::invokeMethod(this, &KeySelection::rebuild, Qt::QueuedConnection);
+}
+
+void KeySelection::rebuild()
+{
+    if (!rebuildPending_)
+        return;
+    rebuildPending_ = false;
+    selectionText_->setText(state_->selection());
+    delete panel_;
+    panel_ = makePanel();
+    if (panel_)
+        panelLayout_->addWidget(panel_);
+}
+
+QWidget *KeySelection::makePanel()
+{
+    const KeySelectionState &s = *state_;
+    auto onSelect = [state = QPointer<KeySelectionState>(state_)](const QString &text) {
+        if (state)
+            state->setKey(text);
+    };
+    switch (s.panel()) {
+    case KeySelectionState::Panel::Keyboard:
+        return new InputKeyboard(onSelect, s.selection(), s.params(), s.fromMacro());
+    case KeySelectionState::Panel::NumPad:
+        return new InputNumPad(onSelect, s.selection(), s.params(), s.deviceName(), s.fromMacro());
+    case KeySelectionState::Panel::Pad:
+        return new InputPad(onSelect, s.params(), s.deviceName());
+    case KeySelectionState::Panel::Macro:
+        return new InputMacro(onSelect, s.params(), s.deviceName(), s.fromMacro());
+    case KeySelectionState::Panel::None:
+        break;
+    }
+    return nullptr;
+}

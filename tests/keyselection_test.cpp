@@ -1,0 +1,479 @@
+// The key selection page: the label rule of its key buttons, the
+// combination-key rule, its state, and the page driven as a user would.
+#include <QDir>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "common/fonts.h"
+#include "common/theme.h"
+#include "common/widget/page_stack.h"
+#include "common/widget/tn.h"
+#include "i18n/locale_settings.h"
+#include "input/keyButtonState.h"
+#include "input/pad.h"
+#include "keySelection.h"
+#include "support/key_input.h"
+#include "support/test_env.h"
+
+using namespace keyinput;
+
+namespace {
+
+struct LabelCase {
+    const char *baseName;
+    std::optional<int> keyboard;
+    std::optional<int> keyboardLength;
+    const char *shown;
+};
+
+void PrintTo(const LabelCase &c, std::ostream *os)
+{
+    *os << c.baseName << " keyboard " << (c.keyboard ? std::to_string(*c.keyboard) : "missing") << " length "
+        << (c.keyboardLength ? std::to_string(*c.keyboardLength) : "missing");
+}
+
+class KBLabel : public ::testing::TestWithParam<LabelCase> {};
+
+} // namespace
+
+TEST_P(KBLabel, ShowsTheLabelOfTheLayout)
+{
+    const LabelCase &c = GetParam();
+    ParamMap params;
+    if (c.keyboard)
+        params.insert("keyboard", *c.keyboard);
+    if (c.keyboardLength)
+        params.insert("keyboardLength", *c.keyboardLength);
+    EXPECT_EQ(KBState::labelFor(QString::fromUtf8(c.baseName), &params), QString::fromUtf8(c.shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, KBLabel,
+    ::testing::Values(
+        // azerty, both catalogues
+        LabelCase{"a", 2, 1, "q"}, LabelCase{"m", 2, 1, ","}, LabelCase{"~", 2, 1, ""}, LabelCase{"a", 2, 0, "q"},
+        LabelCase{"m", 2, 0, ","}, LabelCase{"~", 2, 0, ""}, LabelCase{"\\Ro", 2, 1, ""}, LabelCase{"8", 2, 1, "_"},
+        // qwerty-jis, both catalogues
+        LabelCase{"半全", 1, 1, "半全"}, LabelCase{"_", 1, 1, "_"}, LabelCase{":", 1, 1, "+"},
+        LabelCase{"`", 1, 1, ""}, LabelCase{"~", 1, 1, ""}, LabelCase{"半全", 1, 0, "半全"},
+        LabelCase{"_", 1, 0, "_"}, LabelCase{":", 1, 0, "+"}, LabelCase{"`", 1, 0, ""}, LabelCase{"~", 1, 0, ""},
+        LabelCase{"\\Ro", 1, 1, "\\"}, LabelCase{"カひ", 1, 1, "カひ"}, LabelCase{"￥", 1, 0, "￥"},
+        // qwerty and qwertz
+        LabelCase{"半全", 0, 1, ""}, LabelCase{"半全", 0, 0, ""}, LabelCase{"_", 0, 1, "_"}, LabelCase{"a", 0, 0, "a"},
+        LabelCase{"z", 3, 1, "y"}, LabelCase{"y", 3, 0, "z"}, LabelCase{"\\Ro", 3, 1, ""}, LabelCase{"~", 3, 1, "°"},
+        // function and control keys
+        LabelCase{"Ch-", 0, 0, "Ch-"}, LabelCase{"Ch-", 1, 1, "Ch-"}, LabelCase{"Ch3-Alt", 2, 1, "Ch3-Alt"},
+        LabelCase{"Hub1", 1, 0, "Hub1"}, LabelCase{"Mouse_Up", 3, 0, "Mouse_Up"},
+        // missing or unexpected values
+        LabelCase{"a", std::nullopt, 1, ""}, LabelCase{"a", 7, 1, ""}, LabelCase{"Ch-", 7, 1, ""},
+        LabelCase{"Hub6", 7, 0, "Hub6"}, LabelCase{"カひ", std::nullopt, 1, "カひ"}, LabelCase{"a", 0, std::nullopt, ""},
+        LabelCase{"Ch-", 0, 2, ""}, LabelCase{"_", 1, std::nullopt, "_"}));
+
+TEST(KBLabelRule, BothCataloguesShowTheSameKeyboardLabels)
+{
+    // Every keyboard key both catalogues know, under every layout.
+    for (int layout = 0; layout < 4; ++layout) {
+        ParamMap legacy{{"keyboard", layout}, {"keyboardLength", 0}};
+        ParamMap extended{{"keyboard", layout}, {"keyboardLength", 1}};
+        for (const QString &name : arrayKeyQwertyExt()) {
+            if (name.isEmpty() || !arrayKeyQwerty().contains(name))
+                continue;
+            EXPECT_EQ(KBState::labelFor(name, &legacy), KBState::labelFor(name, &extended))
+                << name.toStdString() << " layout " << layout;
+        }
+    }
+}
+
+TEST(KBLabelRule, NoParameterMapShowsNothing)
+{
+    EXPECT_EQ(KBState::labelFor("a", nullptr), QString());
+    EXPECT_EQ(KBState::labelFor("Ch-", nullptr), QString());
+}
+
+TEST(KBPState, ReportsPrefixAndLabel)
+{
+    for (auto [label, prefix, reported] : {std::tuple{"Up2", "Pad", "PadUp2"}, {"Lock", "Num", "NumLock"},
+                                           {"7", "Num", "Num7"}, {"12", "Macro.", "Macro.12"}}) {
+        KBPState s(label, prefix);
+        EXPECT_EQ(s.shownLabel(), QString());
+        s.keyboardTransfer();
+        EXPECT_EQ(s.shownLabel(), QString(label));
+        EXPECT_EQ(s.reported(), QString(reported));
+    }
+}
+
+namespace {
+struct CombiStep {
+    int row;
+    const char *label;
+    const char *before;
+    std::optional<const char *> after; // nothing: nothing is reported
+};
+} // namespace
+
+TEST(CombinationKeyRule, TableOfCases)
+{
+    const CombiStep steps[] = {
+        // the chain of modifiers on "a"
+        {0, "L-Ctrl", "a", "L-Ctrl + a"},
+        {1, "L-Alt", "L-Ctrl + a", "L-Alt + L-Ctrl + a"},
+        {0, "L-Shift", "L-Alt + L-Ctrl + a", "L-Alt + L-Shift + a"},
+        {1, "R-Alt", "L-Alt + L-Shift + a", "R-Alt + L-Shift + a"},
+        // modifier 2 needs a modifier 1; the empty text reports nothing
+        {1, "L-Ctrl", "a", "a"},
+        {1, "R-Command", "Macro.3", "Macro.3"},
+        {0, "L-Ctrl", "", std::nullopt},
+        {1, "L-Ctrl", "", std::nullopt},
+        // the key "+" with a modifier holds one separator
+        {0, "R-Ctrl", "L-Shift + +", "R-Ctrl + +"},
+        {1, "R-Alt", "L-Shift + +", "R-Alt + L-Shift + +"},
+        {0, "L-Shift", "+", "L-Shift + +"},
+        // any label takes modifiers
+        {0, "L-Shift", "Ch3-Alt", "L-Shift + Ch3-Alt"},
+        {0, "L-Shift", "Macro.3", "L-Shift + Macro.3"},
+        // a modifier without a key, as a device dump can give it
+        {0, "R-Ctrl", "L-Shift + ", "R-Ctrl + "},
+        // a text starting with the separator is left alone
+        {0, "L-Ctrl", " + a", " + a"},
+        {1, "L-Ctrl", " + a", " + a"},
+    };
+    for (const CombiStep &s : steps) {
+        const auto got = combinationKeyText(s.row, s.label, QString::fromUtf8(s.before));
+        if (!s.after) {
+            EXPECT_FALSE(got) << s.before;
+            continue;
+        }
+        ASSERT_TRUE(got) << s.before;
+        EXPECT_EQ(*got, QString::fromUtf8(*s.after)) << "row " << s.row << " " << s.label << " on " << s.before;
+    }
+}
+
+// ---- the state ----
+
+TEST(KeySelectionState, StartsOnTheKeyboardWithTheInitialText)
+{
+    KeySelectionState s("L-Shift + a", paramsFor("tavrik-gallix"), "tavrik-gallix", 0);
+    EXPECT_EQ(s.selection(), QString());
+    s.start();
+    EXPECT_EQ(s.selection(), "L-Shift + a");
+    EXPECT_EQ(s.tabIndex(), 0);
+    EXPECT_EQ(s.panel(), KeySelectionState::Panel::Keyboard);
+    EXPECT_EQ(s.tabLabels(), (QStringList{"Keyboard", "Num Pad, Mouse & Functions", "Pad(Direct-Input)", "Macro"}));
+}
+
+TEST(KeySelectionState, TabsAndKeys)
+{
+    KeySelectionState s("", nullptr, "tavrik-gallix", 0);
+    ASSERT_TRUE(s.params());
+    int changes = 0;
+    QObject::connect(&s, &KeySelectionState::changed, [&] { ++changes; });
+    s.setKey("L-Ctrl + a");
+    s.selectTab("Macro");
+    EXPECT_EQ(s.panel(), KeySelectionState::Panel::Macro);
+    EXPECT_EQ(s.selection(), "L-Ctrl + a"); // switching tabs keeps the text
+    s.setKey("Macro.3");
+    EXPECT_EQ(s.selection(), "Macro.3");
+    s.selectTab("Pad(Direct-Input)");
+    EXPECT_EQ(s.panel(), KeySelectionState::Panel::Pad);
+    s.selectTab("nothing");
+    EXPECT_EQ(s.panel(), KeySelectionState::Panel::None);
+    EXPECT_EQ(changes, 5);
+}
+
+TEST(KeySelectionState, TabLabelsComeFromTheCurrentCatalogue)
+{
+    LocaleSettings::setLocale(AppLocale::ja);
+    KeySelectionState s("", nullptr, "", 0);
+    EXPECT_EQ(s.tabLabels(), (QStringList{"キーボード", "テンキー, マウス & デバイス制御", "ゲームパッド(Direct-Input)", "マクロ"}));
+    LocaleSettings::setLocale(AppLocale::en);
+}
+
+// ---- the page ----
+
+namespace {
+
+using Outcome = std::optional<std::optional<QString>>;
+
+QCoro::Task<> openInto(PageStack *stack, QString text, SharedParamMap params, QString device, int fromMacro,
+                       Outcome *out)
+{
+    *out = co_await KeySelection::open(*stack, text, params, device, fromMacro);
+}
+
+// A main window's stack with a root page, and the page opened over it.
+class Page : public ::testing::Test {
+protected:
+    void open(const QString &text, const QString &device = "tavrik-gallix", int fromMacro = 0)
+    {
+        stack.setRoot(new QWidget);
+        stack.resize(1280, 900);
+        stack.show();
+        task.emplace(openInto(&stack, text, paramsFor(device), device, fromMacro, &outcome));
+        page = qobject_cast<KeySelection *>(stack.top());
+        ASSERT_TRUE(page);
+        settle();
+    }
+    QString shown() const { return page->findChild<TN *>("selectionText")->text(); }
+    void pressButton(const QString &name)
+    {
+        QPushButton *b = button(page, name);
+        ASSERT_TRUE(b) << name.toStdString();
+        pressAndSettle(b);
+    }
+    void pressTab(int i) { pressButton(QStringLiteral("tabButton%1").arg(i)); }
+
+    PageStack stack;
+    Outcome outcome;
+    std::optional<QCoro::Task<>> task;
+    QPointer<KeySelection> page;
+};
+
+} // namespace
+
+TEST_F(Page, OkAtOnceReturnsTheInitialText)
+{
+    open("L-Shift + a");
+    EXPECT_EQ(page->title(), "Key Select");
+    EXPECT_EQ(shown(), "L-Shift + a");
+    ASSERT_TRUE(page->panel());
+    EXPECT_EQ(page->panel()->objectName(), "InputKeyboard");
+    pressButton("okButton");
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(*outcome, std::optional<QString>("L-Shift + a"));
+    EXPECT_EQ(stack.depth(), 1);
+}
+
+TEST_F(Page, ClearThenOkReturnsTheEmptyText)
+{
+    open("L-Shift + a");
+    pressButton("clearButton");
+    EXPECT_EQ(shown(), "");
+    pressButton("okButton");
+    ASSERT_TRUE(outcome && *outcome);
+    EXPECT_EQ(**outcome, QString());
+}
+
+TEST_F(Page, CancelAndBackReturnNothing)
+{
+    open("a");
+    pressButton("cancelButton");
+    ASSERT_TRUE(outcome);
+    EXPECT_FALSE(*outcome);
+
+    outcome.reset();
+    open("a");
+    pressAndSettle(page->backButton());
+    ASSERT_TRUE(outcome);
+    EXPECT_FALSE(*outcome);
+}
+
+TEST_F(Page, OpenerHearsNothingWhenTheStackGoesAway)
+{
+    auto *owner = new PageStack;
+    owner->setRoot(new QWidget);
+    Outcome out;
+    auto t = openInto(owner, "a", paramsFor("tavrik-gallix"), "tavrik-gallix", 0, &out);
+    settle();
+    delete owner;
+    settle();
+    ASSERT_TRUE(out);
+    EXPECT_FALSE(*out);
+}
+
+namespace {
+// A screen that opens the page for one of its keys and stores what comes back.
+class KeyOpener : public QObject {
+public:
+    QCoro::Task<> edit(PageStack *stack)
+    {
+        QPointer<KeyOpener> self(this);
+        const std::optional<QString> text =
+            co_await KeySelection::open(*stack, "a", paramsFor("tavrik-gallix"), "tavrik-gallix");
+        if (!self)
+            co_return;
+        stored = text;
+        resumed = true;
+    }
+    std::optional<QString> stored;
+    bool resumed = false;
+};
+} // namespace
+
+TEST_F(Page, OpenerGoneWhileThePageIsOpen)
+{
+    stack.setRoot(new QWidget);
+    stack.show();
+    auto *opener = new KeyOpener;
+    auto t = opener->edit(&stack);
+    settle();
+    auto *shownPage = qobject_cast<KeySelection *>(stack.top());
+    ASSERT_TRUE(shownPage);
+    delete opener;
+    pressAndSettle(button(shownPage, "okButton"));
+    EXPECT_EQ(stack.depth(), 1);
+
+    KeyOpener alive;
+    auto t2 = alive.edit(&stack);
+    settle();
+    pressAndSettle(button(stack.top(), "okButton"));
+    EXPECT_TRUE(alive.resumed);
+    EXPECT_EQ(alive.stored, std::optional<QString>("a"));
+}
+
+TEST_F(Page, ModifierChainAndKeyThroughTheKeyboardPanel)
+{
+    open("a");
+    const QStringList chain[] = {{"KBC0:L-Ctrl", "L-Ctrl + a"},
+                                 {"KBC1:L-Alt", "L-Alt + L-Ctrl + a"},
+                                 {"KBC0:L-Shift", "L-Alt + L-Shift + a"},
+                                 {"KBC1:R-Alt", "R-Alt + L-Shift + a"},
+                                 {"KB:b", "b"}};
+    for (const QStringList &step : chain) {
+        pressButton(step[0]);
+        EXPECT_EQ(shown(), step[1]) << step[0].toStdString();
+    }
+    pressButton("okButton");
+    EXPECT_EQ(*outcome, std::optional<QString>("b"));
+}
+
+TEST_F(Page, PressedPanelIsReplacedOnlyAfterItsHandler)
+{
+    open("a");
+    QPointer<QWidget> before = page->panel();
+    QPushButton *key = button(page, "KB:q");
+    ASSERT_TRUE(key);
+    press(key);
+    // The press is handled; the panel that holds the button is still there.
+    EXPECT_TRUE(before);
+    EXPECT_EQ(page->state().selection(), "q");
+    settle();
+    EXPECT_FALSE(before);
+    ASSERT_TRUE(page->panel());
+    EXPECT_EQ(shown(), "q");
+}
+
+TEST_F(Page, ControlKeyThenModifierOnTheNumericPadPanel)
+{
+    open("L-Ctrl + a");
+    pressTab(1);
+    EXPECT_EQ(page->panel()->objectName(), "InputNumPad");
+    EXPECT_EQ(shown(), "L-Ctrl + a");
+    pressButton("KB:Ch3-Alt");
+    EXPECT_EQ(shown(), "Ch3-Alt");
+    pressButton("KBC0:L-Shift");
+    EXPECT_EQ(shown(), "L-Shift + Ch3-Alt");
+    pressButton("okButton");
+    EXPECT_EQ(*outcome, std::optional<QString>("L-Shift + Ch3-Alt"));
+}
+
+TEST_F(Page, MacroKeyAfterModifiersIsTheMacroAlone)
+{
+    open("a");
+    pressButton("KBC0:L-Ctrl");
+    pressTab(3);
+    EXPECT_EQ(page->panel()->objectName(), "InputMacro");
+    EXPECT_EQ(shown(), "L-Ctrl + a");
+    pressButton("KBP:Macro.3");
+    EXPECT_EQ(shown(), "Macro.3");
+    pressTab(2);
+    EXPECT_EQ(page->panel()->objectName(), "InputPad");
+    pressButton("KBP:PadUp2");
+    EXPECT_EQ(shown(), "PadUp2");
+    pressTab(0);
+    pressButton("KBC0:L-Shift");
+    EXPECT_EQ(shown(), "L-Shift + PadUp2");
+}
+
+TEST_F(Page, MacroStepOffersNoModifiers)
+{
+    open("L-Shift + a", "tavrik-gallix", 1);
+    EXPECT_EQ(shown(), "L-Shift + a");
+    EXPECT_FALSE(page->panel()->findChild<QWidget *>("combinationKeys"));
+    pressTab(1);
+    EXPECT_FALSE(page->panel()->findChild<QWidget *>("combinationKeys"));
+    pressTab(3);
+    EXPECT_EQ(prefixedKeys(page->panel()).size(), 60);
+    for (const TN *t : page->panel()->findChildren<TN *>())
+        EXPECT_FALSE(t->text().contains("Dual trigger")) << t->text().toStdString();
+    // OK without a key keeps the modifiers the step held.
+    pressButton("okButton");
+    EXPECT_EQ(*outcome, std::optional<QString>("L-Shift + a"));
+}
+
+TEST_F(Page, PadVideoButtonOpensTheTutorialAndReportsNothing)
+{
+    QStringList opened;
+    setTutorialVideoOpener([&](const QString &address) { opened.append(address); });
+    open("a");
+    pressTab(2);
+    pressButton("tutorialVideoButton");
+    EXPECT_EQ(opened, QStringList{kNubrelTutorialVideoUrl});
+    EXPECT_EQ(shown(), "a");
+    setTutorialVideoOpener({});
+}
+
+TEST_F(Page, TextsFollowTheLanguage)
+{
+    LocaleSettings::setLocale(AppLocale::ja);
+    open("a");
+    EXPECT_EQ(page->title(), "キーの選択");
+    EXPECT_EQ(button(page, "tabButton3")->text(), "マクロ");
+    LocaleSettings::setLocale(AppLocale::en);
+}
+
+// Every tab of two models in both display modes, and the keyboard under
+// qwerty-jis in Japanese and under azerty; written as pictures when
+// TAVRIK_SCREENSHOT_DIR names a folder.
+TEST_F(Page, EveryTabRenders)
+{
+    installFonts();
+    const QString dir = qEnvironmentVariable("TAVRIK_SCREENSHOT_DIR");
+    struct Shot {
+        const char *device;
+        int layout;
+        AppLocale locale;
+        int mode;
+        int tabs;
+    };
+    const Shot shots[] = {{"tavrik-gallix", 0, AppLocale::en, 0, 4}, {"tavrik-gallix", 0, AppLocale::en, 1, 4},
+                          {"tavrik-sundra", 0, AppLocale::en, 0, 4}, {"tavrik-sundra", 0, AppLocale::en, 1, 4},
+                          {"tavrik-quimbel", 1, AppLocale::ja, 0, 2}, {"tavrik-corvel", 2, AppLocale::en, 1, 1}};
+    for (const Shot &s : shots) {
+        setDisplayMode(s.mode);
+        LocaleSettings::setLocale(s.locale);
+        stack.setRoot(new QWidget);
+        stack.resize(1280, 900);
+        stack.show();
+        const QString device = s.device;
+        task.emplace(openInto(&stack, "L-Shift + a", paramsFor(device, s.layout), device, 0, &outcome));
+        page = qobject_cast<KeySelection *>(stack.top());
+        ASSERT_TRUE(page);
+        settle();
+        for (int tab = 0; tab < s.tabs; ++tab) {
+            pressTab(tab);
+            // The whole page, not only what the window shows.
+            QWidget *body = page->body();
+            ASSERT_TRUE(body);
+            body->adjustSize();
+            const QImage shot = body->grab().toImage();
+            EXPECT_GT(shot.width(), 600);
+            EXPECT_GT(shot.height(), 300);
+            if (!dir.isEmpty()) {
+                QDir().mkpath(dir);
+                shot.save(QStringLiteral("%1/%2-k%3-%4-tab%5-%6.png")
+                              .arg(dir, device.mid(7))
+                              .arg(s.layout)
+                              .arg(s.locale == AppLocale::ja ? "ja" : "en")
+                              .arg(tab)
+                              .arg(s.mode ? "dark" : "light"));
+            }
+        }
+        if (!dir.isEmpty())
+            stack.grab().save(QStringLiteral("%1/%2-window.png").arg(dir, device.mid(7)));
+        pressButton("cancelButton");
+    }
+    setDisplayMode(0);
+    LocaleSettings::setLocale(AppLocale::en);
+}
