@@ -392,7 +392,12 @@ TEST_P(EveryKey, ReportsALabelOfTheModelsCatalogue)
     for (const auto &panel : panels) {
         panel->show();
         QSet<QString> seen;
+        // Mouse, media and control labels read the same in every layout.
+        const bool layoutFree = panel.get() != panels.front().get();
         for (KB *kb : panel->findChildren<KB *>()) {
+            if (layoutFree) {
+                EXPECT_EQ(kb->shownLabel(), kb->baseName());
+            }
             // A key the layout lacks is not shown, and every shown key has a label.
             EXPECT_EQ(kb->isVisibleTo(panel.get()), !kb->shownLabel().isEmpty()) << kb->baseName();
             if (!kb->isVisibleTo(panel.get()))

@@ -423,6 +423,84 @@ TEST_F(Page, TextsFollowTheLanguage)
     LocaleSettings::setLocale(AppLocale::en);
 }
 
+namespace {
+// The fill of a button or box, away from its text and rounded corners.
+QColor fillOf(QWidget *w) { return w->grab().toImage().pixelColor(4, w->height() / 2); }
+QColor boxFillOf(QWidget *w) { return w->grab().toImage().pixelColor(w->width() - 8, w->height() / 2); }
+} // namespace
+
+// The page's texts, their order top to bottom and left to right, and the
+// colours of its buttons and of the selection box in both display modes.
+TEST_F(Page, TextsArrangementAndColours)
+{
+    for (int mode : {0, 1}) {
+        setDisplayMode(mode);
+        outcome.reset();
+        open("L-Shift + a");
+        settle();
+        const TN *instruction = nullptr;
+        const TN *source = nullptr;
+        for (const TN *t : page->findChildren<TN *>()) {
+            if (t->text() == "Select Key that you want to assign.")
+                instruction = t;
+            if (t->text() == "Input Source")
+                source = t;
+        }
+        ASSERT_TRUE(instruction && source);
+        QWidget *box = page->findChild<QWidget *>("selectionBox");
+        const TN *text = page->findChild<TN *>("selectionText");
+        ASSERT_TRUE(box && text);
+        EXPECT_EQ(text->fontSize(), 18);
+        EXPECT_GE(text->fontWeight(), 700);
+        QPushButton *clear = button(page, "clearButton");
+        QPushButton *ok = button(page, "okButton");
+        QPushButton *cancel = button(page, "cancelButton");
+        ASSERT_TRUE(clear && ok && cancel);
+        EXPECT_EQ(clear->text(), "Clear");
+        EXPECT_EQ(ok->text(), "OK");
+        EXPECT_EQ(cancel->text(), "Cancel");
+        const QStringList tabTexts{"Keyboard", "Num Pad, Mouse && Functions", "Pad(Direct-Input)", "Macro"};
+        QList<QPushButton *> tabs;
+        for (int i = 0; i < 4; ++i) {
+            tabs.append(button(page, QStringLiteral("tabButton%1").arg(i)));
+            ASSERT_TRUE(tabs[i]);
+            EXPECT_EQ(tabs[i]->text(), tabTexts[i]);
+        }
+        EXPECT_FALSE(button(page, "tabButton4"));
+
+        auto top = [&](const QWidget *w) { return w->mapTo(page, QPoint(0, 0)).y(); };
+        auto left = [&](const QWidget *w) { return w->mapTo(page, QPoint(0, 0)).x(); };
+        EXPECT_LT(top(instruction), top(box));
+        EXPECT_LT(top(box), top(tabs[0]));
+        EXPECT_LT(top(tabs[0]), top(page->panel()));
+        EXPECT_LT(left(box), left(clear));
+        EXPECT_LT(left(clear), left(ok));
+        EXPECT_LT(left(ok), left(cancel));
+        EXPECT_LT(left(source), left(tabs[0]));
+        for (int i = 1; i < 4; ++i) {
+            EXPECT_LT(left(tabs[i - 1]), left(tabs[i]));
+            EXPECT_EQ(fillOf(tabs[i]), fillOf(tabs[0])); // the shown tab is not marked
+        }
+
+        const QColor red = fillOf(clear);
+        EXPECT_TRUE(red.red() > 180 && red.green() < 110 && red.blue() < 110) << red.name().toStdString();
+        const QColor blue = fillOf(tabs[0]);
+        EXPECT_TRUE(blue.blue() > 150 && blue.blue() > blue.red() + 60) << blue.name().toStdString();
+        EXPECT_EQ(fillOf(ok).rgb(), AppTheme::successButtonColor().rgb());
+        EXPECT_EQ(fillOf(cancel).rgb(), AppTheme::secondaryButtonColor().rgb());
+        const QColor fill = boxFillOf(box);
+        if (mode == 0) {
+            EXPECT_EQ(fill.rgb(), QColor(Qt::white).rgb());
+            EXPECT_LT(text->color().lightness(), 100);
+        } else {
+            EXPECT_LT(fill.lightness(), 80);
+            EXPECT_GT(text->color().lightness(), 200);
+        }
+        pressButton("cancelButton");
+    }
+    setDisplayMode(0);
+}
+
 // Every tab of two models in both display modes, and the keyboard under
 // qwerty-jis in Japanese and under azerty; written as pictures when
 // TAVRIK_SCREENSHOT_DIR names a folder.
