@@ -73,6 +73,32 @@ TEST(KeyCatalogue, CodesAreUnique)
         EXPECT_LT(fn[i - 1], fn[i]) << i;
 }
 
+// Every code of a range is used except the known gaps, so a mistyped code
+// shows up as a hole or a stray.
+TEST(KeyCatalogue, UsedCodesAreTheRangeLessItsGaps)
+{
+    using Ranges = std::initializer_list<std::pair<int, int>>;
+    auto used = [](int from, int to, Ranges gaps) {
+        QSet<int> codes;
+        for (int c = from; c <= to; ++c)
+            codes.insert(c);
+        for (const auto &[a, b] : gaps)
+            for (int c = a; c <= b; ++c)
+                codes.remove(c);
+        return codes;
+    };
+    auto set = [](const QList<int> &l) { return QSet<int>(l.begin(), l.end()); };
+    EXPECT_EQ(set(arrayKeyFnCode()),
+              used(256, 511, {{283, 287}, {348, 351}, {368, 369}, {378, 383}, {420, 479}, {492, 493}, {504, 504},
+                              {511, 511}}));
+    EXPECT_EQ(set(arrayKeyCodeExt()), used(0, 255, {{9, 31}, {33, 33}, {35, 38}, {40, 42}, {63, 90}, {94, 94},
+                                                   {123, 125}, {127, 127}, {136, 175}, {180, 192}, {236, 239},
+                                                   {252, 255}}));
+    EXPECT_EQ(set(arrayKeyCode()), used(0, 255, {{33, 33}, {35, 38}, {40, 42}, {63, 90}, {94, 94}, {123, 125},
+                                                {127, 127}, {136, 149}, {158, 159}, {165, 165}, {170, 170},
+                                                {175, 175}, {237, 237}, {254, 255}}));
+}
+
 TEST(KeyCatalogue, LabelsAreUniqueExceptTheEmptyOne)
 {
     for (KeyCatalogue c : catalogues)
