@@ -169,6 +169,24 @@ TEST(KeyCatalogue, KeysALayoutLacks)
     }
 }
 
+// A layout changes the qwerty list only at the keys its column of the layout
+// table names: 19 for qwerty-jis, 32 for azerty, 19 for qwertz, the same in
+// both catalogues.
+TEST(KeyCatalogue, LayoutsDifferFromQwertyOnlyAtTheTablesKeys)
+{
+    const int changed[] = {0, 19, 32, 19};
+    for (KeyCatalogue c : catalogues) {
+        const QStringList &qwerty = *keycat::layoutLabels(c, 0);
+        for (int layout = 0; layout < keycat::layoutCount; ++layout) {
+            const QStringList &list = *keycat::layoutLabels(c, layout);
+            int differing = 0;
+            for (int i = 0; i < qwerty.size(); ++i)
+                differing += qwerty[i] != list[i] ? 1 : 0;
+            EXPECT_EQ(differing, changed[layout]) << layout;
+        }
+    }
+}
+
 TEST(KeyCatalogue, KeyCodeRule)
 {
     // Printable characters are their ASCII codes as the qwerty label shows them.
