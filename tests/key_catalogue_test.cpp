@@ -73,6 +73,32 @@ TEST(KeyCatalogue, CodesAreUnique)
         EXPECT_LT(fn[i - 1], fn[i]) << i;
 }
 
+// Every code of a range is used except the known gaps, so a mistyped code
+// shows up as a hole or a stray.
+TEST(KeyCatalogue, UsedCodesAreTheRangeLessItsGaps)
+{
+    using Ranges = std::initializer_list<std::pair<int, int>>;
+    auto used = [](int from, int to, Ranges gaps) {
+        QSet<int> codes;
+        for (int c = from; c <= to; ++c)
+            codes.insert(c);
+        for (const auto &[a, b] : gaps)
+            for (int c = a; c <= b; ++c)
+                codes.remove(c);
+        return codes;
+    };
+    auto set = [](const QList<int> &l) { return QSet<int>(l.begin(), l.end()); };
+    EXPECT_EQ(set(arrayKeyFnCode()),
+              used(256, 511, {{283, 287}, {348, 351}, {368, 369}, {378, 383}, {420, 479}, {492, 493}, {504, 504},
+                              {511, 511}}));
+    EXPECT_EQ(set(arrayKeyCodeExt()), used(0, 255, {{9, 31}, {33, 33}, {35, 38}, {40, 42}, {63, 90}, {94, 94},
+                                                   {123, 125}, {127, 127}, {136, 175}, {180, 192}, {236, 239},
+                                                   {252, 255}}));
+    EXPECT_EQ(set(arrayKeyCode()), used(0, 255, {{33, 33}, {35, 38}, {40, 42}, {63, 90}, {94, 94}, {123, 125},
+                                                {127, 127}, {136, 149}, {158, 159}, {165, 165}, {170, 170},
+                                                {175, 175}, {237, 237}, {254, 255}}));
+}
+
 TEST(KeyCatalogue, LabelsAreUniqueExceptTheEmptyOne)
 {
     for (KeyCatalogue c : catalogues)
@@ -140,6 +166,24 @@ TEST(KeyCatalogue, KeysALayoutLacks)
                 EXPECT_EQ(list.contains(key), r.layout == 1) << key.toStdString();
         }
         EXPECT_EQ(qwerty.count(QString()), 8); // index 0 and the seven Japanese keys
+    }
+}
+
+// A layout changes the qwerty list only at the keys its column of the layout
+// table names: 19 for qwerty-jis, 32 for azerty, 19 for qwertz, the same in
+// both catalogues.
+TEST(KeyCatalogue, LayoutsDifferFromQwertyOnlyAtTheTablesKeys)
+{
+    const int changed[] = {0, 19, 32, 19};
+    for (KeyCatalogue c : catalogues) {
+        const QStringList &qwerty = *keycat::layoutLabels(c, 0);
+        for (int layout = 0; layout < keycat::layoutCount; ++layout) {
+            const QStringList &list = *keycat::layoutLabels(c, layout);
+            int differing = 0;
+            for (int i = 0; i < qwerty.size(); ++i)
+                differing += qwerty[i] != list[i] ? 1 : 0;
+            EXPECT_EQ(differing, changed[layout]) << layout;
+        }
     }
 }
 
