@@ -399,6 +399,18 @@ TEST_F(Dropdown, AChoiceIsHandedOnAndTheOwnerDecidesWhatIsShown)
     EXPECT_EQ(dd->shownText(), QStringLiteral("2"));
 }
 
+TEST_F(Dropdown, ListEntriesAreStandardTextsOfSize14)
+{
+    DropdownItem dd({}, QStringLiteral("keyboard"), {"qwerty", "qwerty-jis"}, QStringLiteral("qwerty"));
+    for (const QFont &f : {dd.font(), dd.view()->font()}) {
+        EXPECT_EQ(f.family(), QStringLiteral("NotoSansJP"));
+        EXPECT_EQ(f.pixelSize(), 14);
+        EXPECT_EQ(f.weight(), QFont::Weight(400));
+    }
+    EXPECT_TRUE(dd.view()->styleSheet().contains(cssColor(AppTheme::dropdownTextColor())));
+    EXPECT_TRUE(dd.view()->styleSheet().contains(cssColor(AppTheme::dropdownListColor())));
+}
+
 TEST_F(Dropdown, ValueOutsideTheItemsShowsNothingChosen)
 {
     struct Case {
@@ -516,6 +528,29 @@ TEST_F(Overlay, ShownLayerAndMessage)
     EXPECT_EQ(overlay->messageLabel()->color(), QColor(Qt::white));
     overlay->setState(true, std::nullopt, std::nullopt, QStringLiteral("Writing firmware"));
     EXPECT_EQ(overlay->messageLabel()->text(), QStringLiteral("Writing firmware"));
+}
+
+TEST_F(Overlay, TextsOfTheRingAndTheElapsedTime)
+{
+    overlay->setState(true, 42.5, std::chrono::seconds(65));
+    testenv::spin(10);
+    auto *percent = overlay->ring()->findChild<TN *>();
+    ASSERT_NE(percent, nullptr);
+    EXPECT_EQ(percent->text(), QStringLiteral("43%"));
+    EXPECT_EQ(percent->fontSize(), 16);
+    EXPECT_EQ(percent->fontWeight(), 600);
+    EXPECT_EQ(percent->color(), QColor(Qt::white));
+    EXPECT_EQ(percent->geometry().center(), overlay->ring()->rect().center());
+    TN *elapsed = overlay->elapsedLabel();
+    EXPECT_EQ(elapsed->text(), QStringLiteral("01:05"));
+    EXPECT_EQ(elapsed->fontSize(), 16);
+    EXPECT_EQ(elapsed->color(), QColor(Qt::white));
+    // 8 below the message, both centred under the ring.
+    const QRect m = overlay->messageLabel()->geometry();
+    EXPECT_EQ(elapsed->geometry().top() - m.bottom() - 1, 8);
+    EXPECT_NEAR(elapsed->geometry().center().x(), overlay->ring()->geometry().center().x(), 1);
+    EXPECT_NEAR(m.center().x(), overlay->ring()->geometry().center().x(), 1);
+    EXPECT_LT(overlay->ring()->geometry().bottom(), m.top());
 }
 
 TEST_F(Overlay, TapsCountOnlyWhileShown)

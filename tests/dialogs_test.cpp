@@ -236,6 +236,67 @@ TEST_F(Dialogs, LooksFollowTheDisplayModeAndTheLanguage)
     }
 }
 
+// The parts both dialogs share, in each display mode.
+TEST_F(Dialogs, ConfirmationLayoutFollowsTheDisplayMode)
+{
+    struct Case {
+        int mode;
+        AppLocale locale;
+        QRgb background, text, underline;
+    };
+    const Case cases[] = {
+        {0, AppLocale::en, 0xFFFFFFFF, 0x8A000000, 0xFF9E9E9E},
+        {1, AppLocale::ja, 0xFF2D2D2D, 0xFFFFFFFF, 0xB3FFFFFF},
+    };
+    for (const Case &c : cases) {
+        setDisplayMode(c.mode);
+        LocaleSettings::setLocale(c.locale);
+        auto task = DialogUtilsGeneral::showEditingDialog(page, currentStrings().dialogDelete());
+        auto *d = open<GeneralDialog>();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->background().rgba(), c.background);
+        TN *m = d->messageText();
+        EXPECT_EQ(m->text(), currentStrings().dialogDelete());
+        EXPECT_EQ(m->fontSize(), 16);
+        EXPECT_EQ(m->fontWeight(), 400);
+        EXPECT_EQ(m->color().rgba(), c.text);
+        EXPECT_EQ(m->height(), 80);
+        EXPECT_TRUE(m->alignment() & Qt::AlignLeft);
+        // "OK" first, then the catalogue's Cancel; white labels of size 12, weight 500.
+        EXPECT_EQ(d->okButton()->text(), QStringLiteral("OK"));
+        EXPECT_EQ(d->cancelButton()->text(), currentStrings().cancel());
+        EXPECT_LT(d->okButton()->x(), d->cancelButton()->x());
+        for (QPushButton *b : {d->okButton(), d->cancelButton()}) {
+            EXPECT_EQ(b->size(), QSize(100, 40));
+            EXPECT_EQ(b->font().pixelSize(), 12);
+            EXPECT_EQ(b->font().weight(), QFont::Weight(500));
+            EXPECT_TRUE(b->styleSheet().contains(QStringLiteral("color: white")));
+        }
+        EXPECT_EQ(d->okButton()->property("color").value<QColor>(), AppTheme::successButtonColor());
+        EXPECT_EQ(d->cancelButton()->property("color").value<QColor>(), AppTheme::secondaryButtonColor());
+        QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
+        EXPECT_EQ(testenv::run(std::move(task)), std::optional<bool>(false));
+
+        // The text dialog: its content 80 high, the underline grey or white at
+        // 70 % at rest and blue under the focus.
+        auto text = DialogUtils::showEditingDialog(page, QStringLiteral("Input File name"), QStringLiteral("7"));
+        auto *t = open<TextEditingDialog>();
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->labelText()->parentWidget()->height(), 80);
+        EXPECT_TRUE(t->isAncestorOf(t->labelText()->parentWidget()));
+        EXPECT_LT(t->labelText()->y(), t->field()->y());
+        const QString css = t->field()->styleSheet();
+        EXPECT_TRUE(css.contains(QStringLiteral("border-bottom: 1px solid ") + cssColor(QColor::fromRgba(c.underline))))
+            << css.toStdString();
+        EXPECT_TRUE(css.contains(QStringLiteral(":focus { border-bottom: 2px solid ")
+                                 + cssColor(QColor::fromRgba(0xFF2196F3))))
+            << css.toStdString();
+        EXPECT_TRUE(css.contains(QStringLiteral("border-top-left-radius: 4px")));
+        QTest::keyClick(t->field(), Qt::Key_Escape);
+        EXPECT_EQ(testenv::run(std::move(text)), std::nullopt);
+    }
+}
+
 // ---- the log export of the busy overlay -------------------------------------
 
 class LogExport : public Dialogs {

@@ -360,7 +360,18 @@ TEST_F(SliderTest, ColoursAreTheOwners)
     EXPECT_TRUE(s->slider()->styleSheet().contains(cssColor(QColor(0xFF445566))));
     EXPECT_EQ(s->minusButton()->property("color").value<QColor>(), QColor(0xFF112233));
     EXPECT_EQ(s->minusButton()->size(), QSize(20, 28));
+    EXPECT_EQ(s->plusButton()->size(), QSize(20, 28));
+    EXPECT_EQ(s->minusButton()->iconSize(), QSize(16, 16));
     EXPECT_EQ(s->slider()->width(), 160);
+    // Minus, the padded slider, plus, in that order.
+    const QRect pad = s->slider()->parentWidget()->geometry();
+    const QRect track = s->slider()->geometry();
+    EXPECT_EQ(track.left(), 10);
+    EXPECT_EQ(track.top(), 14);
+    EXPECT_EQ(pad.width(), 160 + 2 * 10);
+    EXPECT_EQ(pad.height(), track.height() + 2 * 14);
+    EXPECT_LT(s->minusButton()->geometry().right(), pad.left());
+    EXPECT_GT(s->plusButton()->geometry().left(), pad.right());
 }
 
 } // namespace
