@@ -250,10 +250,10 @@ TEST_F(Devsim, BlockingReadWaitsForTheWholeCount)
     sp_port *p = opened(kGallix);
     const QByteArray command = "ready;";
     EXPECT_EQ(int(SP(sp_blocking_write)(p, command.constData(), size_t(command.size()), 100)), command.size());
-    QByteArray buf(15, '\0');
-    EXPECT_EQ(int(SP(sp_blocking_read)(p, buf.data(), 15, 1000)), 15);
-    EXPECT_EQ(buf, "tavrik-gallix\r\n");
-    EXPECT_EQ(SP(sp_blocking_read)(p, buf.data(), 15, 50), 0);  // nothing more within the time
+    QByteArray buf(13, '\0');
+    EXPECT_EQ(int(SP(sp_blocking_read)(p, buf.data(), 13, 1000)), 13);
+    EXPECT_EQ(buf, "tavrik-gallix");
+    EXPECT_EQ(SP(sp_blocking_read)(p, buf.data(), 13, 50), 0);  // nothing more within the time
 }
 
 TEST_F(Devsim, ConfigRecordsWhatTheCallerSet)
@@ -301,7 +301,7 @@ TEST_F(Devsim, IdentityAndChannelReplies)
         QByteArray command, expected;
     };
     const QList<Case> cases = {
-        {kGallix, "ready;", "tavrik-gallix\r\n"},
+        {kGallix, "ready;", "tavrik-gallix"},
         {kGallix, "version;", "3\r\n"},
         {kGallix, "direction;", "0\r\n"},
         {kGallix, "curCh;", "0\r\n"},
@@ -387,8 +387,8 @@ TEST_F(Devsim, FailureModesShapeReplies)
         double firstAfterMs;
     };
     const QList<Case> cases = {
-        {"split", R"({"splitReplies": {"parts": 3, "gapMs": 150}})", 700, {"tavri", "k-gal", "lix\r\n"}, 0},
-        {"delay", R"({"replyDelayMs": 150})", 300, {"tavrik-gallix\r\n"}, 150},
+        {"split", R"({"splitReplies": {"parts": 3, "gapMs": 150}})", 700, {"tavr", "ik-g", "allix"}, 0},
+        {"delay", R"({"replyDelayMs": 150})", 300, {"tavrik-gallix"}, 150},
         {"silent", R"({"silent": true})", 150, {}, 0},
     };
     for (const Case &c : cases) {
@@ -543,7 +543,7 @@ TEST_F(Devsim, ConfigAndTraceFilesFromTheEnvironment)
     ASSERT_TRUE(client().reset());
 
     sp_port *p = opened(QStringLiteral("/dev/ttyACM9"));
-    EXPECT_EQ(reply(p, "ready;"), "tavrik-env\r\n");
+    EXPECT_EQ(reply(p, "ready;"), "tavrik-env");
     SP(sp_close)(p);
 
     QFile t(trace);
@@ -580,7 +580,7 @@ TEST_F(Devsim, ExampleConfigurationServesSeveralModels)
     for (sp_port **port = list; *port; ++port) {
         sp_port *p = handle(QString::fromUtf8(SP(sp_get_port_name)(*port)));
         ASSERT_EQ(SP(sp_open)(p, SP_MODE_READ_WRITE), SP_OK);
-        ids << QString::fromLatin1(reply(p, "ready;").trimmed());
+        ids << QString::fromLatin1(reply(p, "ready;"));
         SP(sp_close)(p);
     }
     SP(sp_free_port_list)(list);

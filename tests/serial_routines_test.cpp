@@ -9,7 +9,7 @@ namespace {
 const char kConfig[] = R"({"ports": [
   {"name": "/dev/ttyR4", "product": "UNO R4 Minima", "manufacturer": "Arduino",
    "device": {"id": "Tavrik-Gallix", "version": 44, "direction": 1, "replies": {
-     "neg;": ["-3\r\n"], "two;": ["1", "2"], "word;": ["abc\r\n"], "spaced;": [" 12 \r\n"],
+     "ready;": ["Tavrik-Gallix\r\n"], "neg;": ["-3\r\n"], "two;": ["1", "2"], "word;": ["abc\r\n"], "spaced;": [" 12 \r\n"],
      "plus;": ["+7"], "big;": ["99999999999\r\n"], "read100;": ["0001,5\r\n", "0002,6\r\n"]}}},
   {"name": "/dev/ttyLeo", "product": "Arduino Leonardo", "manufacturer": "Arduino LLC",
    "device": {"id": "tavrik-pirok", "version": 7, "direction": 0, "addressWidth": 3}},
@@ -161,7 +161,7 @@ TEST_F(SerialRoutines, TextQueryKeepsTheReplyAsItCame)
 TEST_F(SerialRoutines, TextQueryGetsWhatArrivedDuringItsPauseInOneBlock)
 {
     fail(Leo, R"({"splitReplies": {"parts": 3, "gapMs": 100}})");
-    EXPECT_EQ(testenv::run(paramUpdateStr(PortHandle(Leo), QStringLiteral("ready;"))), QStringLiteral("tavrik-pirok\r\n"));
+    EXPECT_EQ(testenv::run(paramUpdateStr(PortHandle(Leo), QStringLiteral("ready;"))), QStringLiteral("tavrik-pirok"));
 }
 
 TEST_F(SerialRoutines, TextQueryFailures)
@@ -375,7 +375,7 @@ TEST_F(SerialRoutines, DumpFetchJoinsWhatArrivedDuringItsPause)
     QStringList blocks;
     const double start = now();
     testenv::run(deviceDataFetch(PortHandle(Leo), QStringLiteral("ready;"), [&](QString b) { blocks << b; }));
-    EXPECT_EQ(blocks, QStringList{"tavrik-pirok\r\n"});
+    EXPECT_EQ(blocks, QStringList{"tavrik-pirok"});
     EXPECT_GE(now() - start, 3500);
     // Written unchanged: no ";" is added.
     testenv::run(deviceDataFetch(PortHandle(Leo), QStringLiteral("read100"), [&](QString b) { blocks << b; }));

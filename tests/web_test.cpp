@@ -119,6 +119,28 @@ TEST(FetchWebData, SilentServerRunsIntoTheTimeLimit)
     EXPECT_TRUE(capture.log()[0].endsWith(QStringLiteral(" (") + address + QLatin1Char(')')));
 }
 
+TEST(FetchWebData, ServerThatSpeaksNoTlsGivesAHandshakeLine)
+{
+    // A plain server answers the TLS hello with an HTTP error page.
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&server] {
+        while (QTcpSocket *s = server.nextPendingConnection()) {
+            QObject::connect(s, &QTcpSocket::readyRead, s, [s] {
+                s->readAll();
+                s->write(response("400 Bad Request", "plain http"));
+                s->disconnectFromHost();
+            });
+        }
+    });
+    const QString address = QStringLiteral("https://127.0.0.1:%1/product/setting-tool/update.dat").arg(server.serverPort());
+    testenv::Capture capture;
+    EXPECT_EQ(testenv::run(fetchWebData(address)), QString());
+    ASSERT_EQ(capture.log().size(), 1);
+    EXPECT_TRUE(capture.log()[0].startsWith(QStringLiteral("fetchWebData handshake:"))) << capture.log()[0].toStdString();
+    EXPECT_TRUE(capture.log()[0].endsWith(QStringLiteral(" (") + address + QLatin1Char(')')));
+}
+
 TEST(FetchWebData, AddressThatIsNoWebAddressGivesAnErrorLine)
 {
     testenv::Capture capture;

@@ -91,7 +91,7 @@ TEST_F(LinkBench, OverheadPerExchange)
         {"delay(1000) alone", 1000, 1, 0, []() -> QCoro::Task<> { co_await tavrik::delay(1000); }},
         {"paramUpdate", 0, 0, 1, [&]() -> QCoro::Task<> { EXPECT_EQ(co_await paramUpdate(handle, "version;"), 7); }},
         {"paramUpdateStr", 1000, 1, 1,
-         [&]() -> QCoro::Task<> { EXPECT_EQ(co_await paramUpdateStr(handle, "ready;"), "tavrik-pirok\r\n"); }},
+         [&]() -> QCoro::Task<> { EXPECT_EQ(co_await paramUpdateStr(handle, "ready;"), "tavrik-pirok"); }},
         {"SerialWrite", 100, 1, 1, [&]() -> QCoro::Task<> { EXPECT_TRUE(co_await SerialWrite(leo, "01012;")); }},
         {"SerialWriteCheck", 30, 1, 1,
          [&]() -> QCoro::Task<> { EXPECT_TRUE(co_await SerialWriteCheck(0, leo, "01012;")); }},

@@ -48,7 +48,9 @@ std::optional<Blocks> ready(Context &c)
 {
     if (!c.device.id)
         return std::nullopt;
-    return line(c.device, *c.device.id);
+    // The program takes the id as it comes (it is not trimmed), so a device
+    // answers with the bare id.
+    return Blocks{*c.device.id};
 }
 
 std::optional<Blocks> version(Context &c)
