@@ -179,7 +179,7 @@ QCoro::Task<> DeviceCheckState::downloadLatestFirmware(int version)
         }
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!finished) {
-            error = QStringLiteral("TimeoutException after 0:00:10.000000: Future not completed");
+            error = QStringLiteral("no answer within 10 s");
         } else if (status.isValid() && status.toInt() != 200) {
             // Refused: nothing is written.
         } else if (reply->error() != QNetworkReply::NoError || !status.isValid()) {

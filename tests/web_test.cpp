@@ -81,7 +81,7 @@ TEST(FetchWebData, BodyThatIsNotUtf8GivesNothingAndAnErrorLine)
     const QString address = server.url(QStringLiteral("/x"));
     EXPECT_EQ(testenv::run(fetchWebData(address)), QString());
     ASSERT_EQ(capture.log().size(), 1);
-    EXPECT_TRUE(capture.log()[0].startsWith(QStringLiteral("fetchWebData error:FormatException ")));
+    EXPECT_TRUE(capture.log()[0].startsWith(QStringLiteral("fetchWebData error:DecodingError ")));
     EXPECT_TRUE(capture.log()[0].endsWith(QStringLiteral(" (") + address + QLatin1Char(')')));
 }
 

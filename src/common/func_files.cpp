@@ -25,7 +25,7 @@ QString decodeUtf8(const QByteArray &bytes, const QString &what)
                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     QString text = utf8.decode(bytes);
     if (utf8.hasError())
-        throw failure(QStringLiteral("FormatException: Invalid UTF-8 in ") + what);
+        throw failure(QStringLiteral("Invalid UTF-8 in ") + what);
     return text;
 }
 

@@ -47,8 +47,7 @@ QCoro::Task<bool> reach(FetchWatch *watch, bool FetchWatch::*stage, int ms)
 
 QString timeoutText(int seconds)
 {
-    return QStringLiteral("TimeoutException after 0:00:%1.000000: Future not completed")
-        .arg(seconds, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("no answer within %1 s").arg(seconds);
 }
 
 // The operating system's code for the socket errors that have one.
@@ -127,7 +126,7 @@ QCoro::Task<QString> fetchWebData(QString address)
             result = utf8.decode(reply->readAll());
             if (utf8.hasError()) {
                 result.clear();
-                line = QStringLiteral("fetchWebData error:FormatException Invalid UTF-8 byte");
+                line = QStringLiteral("fetchWebData error:DecodingError the body is not valid UTF-8");
             }
         } else if (error == QNetworkReply::SslHandshakeFailedError) {
             line = QStringLiteral("fetchWebData handshake:") + reply->errorString();
