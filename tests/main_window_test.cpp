@@ -1,5 +1,6 @@
 // The main window: its start-up steps, the preferences, the version notice,
 // the busy overlay, the refresh button, the logo and the side panel's links.
+#include <QDir>
 #include <QPushButton>
 #include <QSettings>
 #include <QToolButton>
@@ -325,6 +326,37 @@ TEST(StartUp, FirstFrameIsCentredAndScaled)
     EXPECT_EQ(firstWindowFrame(QRect(0, 0, 1920, 1080), 1), QRect(360, 180, 1200, 720));
     EXPECT_EQ(firstWindowFrame(QRect(0, 0, 3840, 2160), 2), QRect(720, 360, 2400, 1440));
     EXPECT_EQ(firstWindowFrame(QRect(1920, 0, 1920, 1080), 1), QRect(2280, 180, 1200, 720));
+}
+
+TEST(StartUp, SetUpFolderMoveAndWatchComeBeforeTheMainWindowScreen)
+{
+    ASSERT_TRUE(sim().ok()) << sim().loadError().toStdString();
+    ASSERT_TRUE(load({port("/dev/cu.gallix", device("tavrik-gallix", 3, 0))}));
+    ASSERT_TRUE(QDir().mkpath(testenv::dataFolder() + "/firmware"));
+    LocaleSettings::setLocale(AppLocale::ja);
+    testenv::Capture capture;
+    const std::unique_ptr<AppWindow> window = startMainWindow();
+    EXPECT_EQ(LocaleSettings::currentLocale(), AppLocale::en);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Tavrik-Device Key Setting Tool"));
+    ASSERT_NE(window->home(), nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_NE(TranslationProvider::of(window->home()), nullptr);
+
+    const QStringList lines = capture.console();
+    auto first = [&lines](const QString &prefix) {
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines[i].startsWith(prefix))
+                return i;
+        return qsizetype(-1);
+    };
+    const qsizetype scale = first("textScaleFactor=");
+    const qsizetype move = first(QStringLiteral("フォルダを移動します:firmware"));
+    const qsizetype scan = first("/dev/cu.gallix is for MPU for Tavrik-Device.");
+    ASSERT_GE(scale, 0) << lines.join('\n').toStdString();
+    EXPECT_LT(scale, move) << lines.join('\n').toStdString();
+    EXPECT_LT(move, scan) << lines.join('\n').toStdString();
+    EXPECT_TRUE(QDir(testenv::dataFolder() + "/user/firmware").exists());
+    ASSERT_TRUE(waitFor([&] { return !window->home()->state()->scanRunning(); }));
 }
 
 TEST(StartUp, TheFrontmostWatchIsANoOpForNow)
