@@ -129,6 +129,14 @@ TEST_F(MainWindow, StoredPreferencesAreApplied)
         EXPECT_EQ(isDarkMode(), c.dark) << c.displayMode;
         const QColor side = app->sidePanel()->palette().color(QPalette::Window);
         EXPECT_EQ(side.rgba(), c.dark ? 0xFF2C2C2Cu : themecolor::blue) << c.displayMode;
+        const QList<QFrame *> boxes = app->sidePanel()->findChildren<QFrame *>("chooserBox");
+        EXPECT_EQ(boxes.size(), 2);
+        for (QFrame *box : boxes) {
+            EXPECT_TRUE(box->styleSheet().contains(cssColor(QColor::fromRgba(c.dark ? 0xFF2D2D2D : 0xFFFFFFFF))));
+            EXPECT_TRUE(box->styleSheet().contains(
+                cssColor(QColor::fromRgba(c.dark ? themecolor::white70 : themecolor::black87))));
+        }
+        EXPECT_EQ(app->noDeviceTexts()[0]->color().rgba(), c.dark ? 0xFFFFFFFFu : themecolor::black54);
         window.reset();
     }
 }
