@@ -281,6 +281,43 @@ TEST_F(MainWindow, TheTwentiethLogoTapOpensTheRawRecordPage)
     EXPECT_EQ(app->logo()->state().tapCount(), 21);
 }
 
+TEST_F(MainWindow, TheSidePanelsSizesAndTexts)
+{
+    server.set("/product/setting-tool/update.dat", QByteArray("tool\nVER:25"));
+    open();
+    ASSERT_TRUE(waitFor([&] { return state()->newerToolAvailable(); }));
+    EXPECT_EQ(app->sidePanel()->width(), 250);
+    EXPECT_EQ(app->logo()->size(), QSize(180, 30));
+    EXPECT_FALSE(app->logo()->pixmap().isNull());
+    QMap<QString, TN *> texts;
+    for (TN *t : app->sidePanel()->findChildren<TN *>())
+        texts.insert(t->text(), t);
+    const struct {
+        const char *text;
+        qreal size;
+        int weight;
+        QRgb colour;
+    } cases[] = {
+        {"Setting Tool", 18, 400, 0xFFFFFFFF},
+        {"ver. 24", 16, 400, 0xFFFFFFFF},
+        {"Latest version is 25.\nPlease update to the latest.", 14, 400, 0xFFFFEB3B},
+        {"Language/言語", 12, 600, 0xFFFFFFFF},
+        {"Display Mode", 12, 600, 0xFFFFFFFF},
+    };
+    for (const auto &c : cases) {
+        TN *t = texts.value(QString::fromUtf8(c.text));
+        ASSERT_NE(t, nullptr) << c.text;
+        EXPECT_EQ(t->fontSize(), c.size) << c.text;
+        EXPECT_EQ(t->fontWeight(), c.weight) << c.text;
+        EXPECT_EQ(t->color().rgba(), c.colour) << c.text;
+    }
+    for (QPushButton *b : app->linkButtons()) {
+        EXPECT_EQ(b->size(), QSize(200, 35)) << b->text().toStdString();
+        EXPECT_TRUE(b->styleSheet().contains(cssColor(AppTheme::subTitleButtonColor())));
+    }
+    EXPECT_EQ(app->licencesLink()->font(), TN::standardFont(10, 600));
+}
+
 TEST_F(MainWindow, LinksOpenTheMakersPages)
 {
     testenv::BrowserStub browser;
