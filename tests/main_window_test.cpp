@@ -353,6 +353,23 @@ TEST_F(MainWindow, TheLicencesLinkOpensTheAboutPage)
     EXPECT_EQ(window->stack()->depth(), 1);
 }
 
+TEST(LicencePage, FollowsTheDisplayModeWhenBuilt)
+{
+    for (const auto &[mode, background, bar, card] :
+         {std::tuple{0, 0xFFFFFFFFu, themecolor::blue, 0xFFF5F5F5u}, std::tuple{1, 0xFF333333u, 0xFF1F1F1Fu, 0xFF444444u}}) {
+        setDisplayMode(mode);
+        LicencePage page;
+        EXPECT_EQ(page.palette().color(QPalette::Window).rgba(), background) << mode;
+        QWidget *titleBar = page.findChild<QWidget *>("titleBar");
+        ASSERT_NE(titleBar, nullptr);
+        EXPECT_EQ(titleBar->palette().color(QPalette::Window).rgba(), bar) << mode;
+        ASSERT_FALSE(page.cards().isEmpty());
+        for (QWidget *c : page.cards())
+            EXPECT_TRUE(c->styleSheet().contains(cssColor(QColor::fromRgba(card)))) << mode;
+    }
+    setDisplayMode(0);
+}
+
 TEST(StartUp, WindowSetUp)
 {
     AppWindow window;
