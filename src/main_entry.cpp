@@ -14,7 +14,7 @@
 #include "image_window_args.h"
 #include "main2.h"
 
-AppWindow::AppWindow(QWidget *parent) : QWidget(parent), stack_(new PageStack(this))
+AppWindow::AppWindow(Home home, QWidget *parent) : QWidget(parent), stack_(new PageStack(this))
 {
     setObjectName(QStringLiteral("mainWindow"));
     auto *layout = new QVBoxLayout(this);
@@ -24,7 +24,14 @@ AppWindow::AppWindow(QWidget *parent) : QWidget(parent), stack_(new PageStack(th
     auto followLocale = [this] { setLocale(QLocale(appLocaleLanguageCode(LocaleSettings::currentLocale()))); };
     followLocale();
     onLocaleChanged(this, followLocale);
-    stack_->setRoot(new ExampleApp);
+    if (home == Home::now)
+        openHome();
+}
+
+void AppWindow::openHome()
+{
+    if (!home())
+        stack_->setRoot(new ExampleApp);
 }
 
 ExampleApp *AppWindow::home() const { return qobject_cast<ExampleApp *>(stack_->pageAt(0)); }
@@ -52,6 +59,20 @@ void setupWindow(QWidget *window)
 
 QCoro::Task<> activeWindowCheck() { co_return; }
 
+std::unique_ptr<AppWindow> startMainWindow()
+{
+    LocaleSettings::setLocale(AppLocale::en);
+    auto window = std::make_unique<AppWindow>(AppWindow::Home::later);
+    setupWindow(window.get());
+    tavrik::startDetached(moveOldFolders(), QStringLiteral("moveOldFolders"));
+    tavrik::startDetached(activeWindowCheck(), QStringLiteral("activeWindowCheck"));
+    // The main window screen comes last: its state starts the preferences and the scan.
+    new TranslationProvider(LocaleSettings::instance(), window.get());
+    window->openHome();
+    window->show();
+    return window;
+}
+
 int runProgram(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -66,12 +87,6 @@ int runProgram(int argc, char **argv)
         return app.exec();
     }
 
-    LocaleSettings::setLocale(AppLocale::en);
-    AppWindow window;
-    TranslationProvider provider(LocaleSettings::instance(), &window);
-    setupWindow(&window);
-    tavrik::startDetached(moveOldFolders(), QStringLiteral("moveOldFolders"));
-    tavrik::startDetached(activeWindowCheck(), QStringLiteral("activeWindowCheck"));
-    window.show();
+    const std::unique_ptr<AppWindow> window = startMainWindow();
     return app.exec();
 }

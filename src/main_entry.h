@@ -3,6 +3,7 @@
 // argument "multi_window") one image window.
 #include <QRect>
 #include <QWidget>
+#include <memory>
 #include <qcoro/qcorotask.h>
 
 class PageStack;
@@ -12,9 +13,13 @@ class ExampleApp;
 class AppWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit AppWindow(QWidget *parent = nullptr);
+    // With Home::later the main window screen waits for openHome().
+    enum class Home { now, later };
+    explicit AppWindow(Home home = Home::now, QWidget *parent = nullptr);
     PageStack *stack() const { return stack_; }
     ExampleApp *home() const;
+    // Makes the main window screen the root page; its start-up steps begin.
+    void openHome();
 
     static QString title() { return QStringLiteral("Tavrik-Device Key Setting Tool"); }
     static constexpr QSize minimumFrame{1200, 720};
@@ -34,6 +39,11 @@ void setupWindow(QWidget *window);
 // to the automatic channel engine. The watch and the engine are not built
 // yet, so for now this does nothing; the entry starts it once, not awaited.
 QCoro::Task<> activeWindowCheck();
+
+// The main-window mode up to the event loop: English, the window's set-up,
+// the legacy folder move and the frontmost-application watch, in that order,
+// then the main window screen inside the localisation provider, shown.
+std::unique_ptr<AppWindow> startMainWindow();
 
 // Runs the program; returns its exit code.
 int runProgram(int argc, char **argv);

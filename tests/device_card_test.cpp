@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "common/async.h"
+#include "common/theme.h"
 #include "common/widget/page_stack.h"
 #include "common/widget/tn.h"
 #include "device_check.h"
@@ -350,6 +351,46 @@ TEST_F(CardView, ShowsTheNewerFirmwareAndOpensTheUpdatePage)
     EXPECT_EQ(page->pageName(), QStringLiteral("FirmUpdate"));
     EXPECT_EQ(page->property("address").toString(), kPort);
     EXPECT_EQ(page->property("deviceName").toString(), QStringLiteral("tavrik-gallix"));
+}
+
+TEST_F(CardView, SizesAndColoursFollowTheDisplayMode)
+{
+    server.set("/product/tavrik-gallix/update.dat", "LATESTVER13;");
+    for (const auto &[mode, background, grey, red] :
+         {std::tuple{0, 0xFFF5F5F5u, themecolor::black54, 0xFFE57373u},
+          std::tuple{1, 0xFF444444u, themecolor::white70, 0xFFEF5350u}}) {
+        setDisplayMode(mode);
+        show(device("tavrik-gallix", 12, 0));
+        EXPECT_TRUE(card->styleSheet().contains(cssColor(QColor::fromRgba(background)))) << mode;
+        EXPECT_TRUE(card->styleSheet().contains("border-radius: 5px")) << mode;
+        EXPECT_EQ(card->headingText()->color().rgba(), grey) << mode;
+        EXPECT_EQ(card->headingText()->font(), TN::standardFont(16, 500));
+        EXPECT_EQ(card->portText()->color().rgba(), grey) << mode;
+        EXPECT_EQ(card->portText()->font(), TN::standardFont(12, 400));
+        EXPECT_EQ(card->firmwareText()->color().rgba(), 0xFFFF9800u);
+        EXPECT_EQ(card->firmwareText()->font(), TN::standardFont(12, 600));
+        EXPECT_EQ(card->picture()->size(), QSize(100, 100));
+        for (const auto &[label, size] : {std::pair{"Setting", QSize(100, 30)}, std::pair{"Control", QSize(100, 30)},
+                                          std::pair{"AutoChannel", QSize(130, 30)}, std::pair{"Manual", QSize(100, 30)}}) {
+            QPushButton *b = card->button(label);
+            ASSERT_NE(b, nullptr) << label;
+            EXPECT_EQ(b->size(), size) << label;
+            EXPECT_EQ(b->font(), TN::standardFont(14, 500)) << label;
+            EXPECT_TRUE(b->styleSheet().contains(cssColor(AppTheme::primaryButtonColor()))) << label;
+        }
+        QPushButton *update = card->button("Firmware Update");
+        ASSERT_NE(update, nullptr);
+        EXPECT_EQ(update->size(), QSize(150, 35));
+        EXPECT_EQ(update->font(), TN::standardFont(12, 500));
+        EXPECT_TRUE(update->styleSheet().contains(cssColor(QColor::fromRgba(red)))) << mode;
+
+        show(device("tavrik-fenrik", 3, 0));
+        QPushButton *notice = card->button(QStringLiteral("ハードウェア改修のお知らせ"));
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->size(), QSize(220, 40));
+        EXPECT_EQ(notice->font(), TN::standardFont(14, 500));
+        EXPECT_TRUE(notice->styleSheet().contains(cssColor(QColor::fromRgba(red)))) << mode;
+    }
 }
 
 TEST_F(CardView, ControlAndAutoChannelOpenTheirPages)

@@ -174,6 +174,10 @@ TEST(ImageViewerWindow, SetsItsOwnTitleAndFrame)
     EXPECT_EQ(w.titleLabel()->text(), QStringLiteral("TAVRIK-FENRIK - LH"));
     EXPECT_EQ(w.geometry(), QRect(100, 100, 800, 600));
     EXPECT_EQ(w.locale(), QLocale(QLocale::English, QLocale::UnitedStates));
+    QWidget *bar = w.findChild<QWidget *>("titleBar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->palette().color(QPalette::Window).rgba(), 0xFF212121u);
+    EXPECT_EQ(w.palette().color(QPalette::Window).rgba(), 0xFF000000u);
     auto *view = qobject_cast<ZoomPanView *>(w.imageBody());
     ASSERT_NE(view, nullptr);
 

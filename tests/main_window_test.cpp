@@ -1,5 +1,6 @@
 // The main window: its start-up steps, the preferences, the version notice,
 // the busy overlay, the refresh button, the logo and the side panel's links.
+#include <QDir>
 #include <QPushButton>
 #include <QSettings>
 #include <QToolButton>
@@ -128,6 +129,14 @@ TEST_F(MainWindow, StoredPreferencesAreApplied)
         EXPECT_EQ(isDarkMode(), c.dark) << c.displayMode;
         const QColor side = app->sidePanel()->palette().color(QPalette::Window);
         EXPECT_EQ(side.rgba(), c.dark ? 0xFF2C2C2Cu : themecolor::blue) << c.displayMode;
+        const QList<QFrame *> boxes = app->sidePanel()->findChildren<QFrame *>("chooserBox");
+        EXPECT_EQ(boxes.size(), 2);
+        for (QFrame *box : boxes) {
+            EXPECT_TRUE(box->styleSheet().contains(cssColor(QColor::fromRgba(c.dark ? 0xFF2D2D2D : 0xFFFFFFFF))));
+            EXPECT_TRUE(box->styleSheet().contains(
+                cssColor(QColor::fromRgba(c.dark ? themecolor::white70 : themecolor::black87))));
+        }
+        EXPECT_EQ(app->noDeviceTexts()[0]->color().rgba(), c.dark ? 0xFFFFFFFFu : themecolor::black54);
         window.reset();
     }
 }
@@ -272,6 +281,43 @@ TEST_F(MainWindow, TheTwentiethLogoTapOpensTheRawRecordPage)
     EXPECT_EQ(app->logo()->state().tapCount(), 21);
 }
 
+TEST_F(MainWindow, TheSidePanelsSizesAndTexts)
+{
+    server.set("/product/setting-tool/update.dat", QByteArray("tool\nVER:25"));
+    open();
+    ASSERT_TRUE(waitFor([&] { return state()->newerToolAvailable(); }));
+    EXPECT_EQ(app->sidePanel()->width(), 250);
+    EXPECT_EQ(app->logo()->size(), QSize(180, 30));
+    EXPECT_FALSE(app->logo()->pixmap().isNull());
+    QMap<QString, TN *> texts;
+    for (TN *t : app->sidePanel()->findChildren<TN *>())
+        texts.insert(t->text(), t);
+    const struct {
+        const char *text;
+        qreal size;
+        int weight;
+        QRgb colour;
+    } cases[] = {
+        {"Setting Tool", 18, 400, 0xFFFFFFFF},
+        {"ver. 24", 16, 400, 0xFFFFFFFF},
+        {"Latest version is 25.\nPlease update to the latest.", 14, 400, 0xFFFFEB3B},
+        {"Language/言語", 12, 600, 0xFFFFFFFF},
+        {"Display Mode", 12, 600, 0xFFFFFFFF},
+    };
+    for (const auto &c : cases) {
+        TN *t = texts.value(QString::fromUtf8(c.text));
+        ASSERT_NE(t, nullptr) << c.text;
+        EXPECT_EQ(t->fontSize(), c.size) << c.text;
+        EXPECT_EQ(t->fontWeight(), c.weight) << c.text;
+        EXPECT_EQ(t->color().rgba(), c.colour) << c.text;
+    }
+    for (QPushButton *b : app->linkButtons()) {
+        EXPECT_EQ(b->size(), QSize(200, 35)) << b->text().toStdString();
+        EXPECT_TRUE(b->styleSheet().contains(cssColor(AppTheme::subTitleButtonColor())));
+    }
+    EXPECT_EQ(app->licencesLink()->font(), TN::standardFont(10, 600));
+}
+
 TEST_F(MainWindow, LinksOpenTheMakersPages)
 {
     testenv::BrowserStub browser;
@@ -307,6 +353,23 @@ TEST_F(MainWindow, TheLicencesLinkOpensTheAboutPage)
     EXPECT_EQ(window->stack()->depth(), 1);
 }
 
+TEST(LicencePage, FollowsTheDisplayModeWhenBuilt)
+{
+    for (const auto &[mode, background, bar, card] :
+         {std::tuple{0, 0xFFFFFFFFu, themecolor::blue, 0xFFF5F5F5u}, std::tuple{1, 0xFF333333u, 0xFF1F1F1Fu, 0xFF444444u}}) {
+        setDisplayMode(mode);
+        LicencePage page;
+        EXPECT_EQ(page.palette().color(QPalette::Window).rgba(), background) << mode;
+        QWidget *titleBar = page.findChild<QWidget *>("titleBar");
+        ASSERT_NE(titleBar, nullptr);
+        EXPECT_EQ(titleBar->palette().color(QPalette::Window).rgba(), bar) << mode;
+        ASSERT_FALSE(page.cards().isEmpty());
+        for (QWidget *c : page.cards())
+            EXPECT_TRUE(c->styleSheet().contains(cssColor(QColor::fromRgba(card)))) << mode;
+    }
+    setDisplayMode(0);
+}
+
 TEST(StartUp, WindowSetUp)
 {
     AppWindow window;
@@ -325,6 +388,37 @@ TEST(StartUp, FirstFrameIsCentredAndScaled)
     EXPECT_EQ(firstWindowFrame(QRect(0, 0, 1920, 1080), 1), QRect(360, 180, 1200, 720));
     EXPECT_EQ(firstWindowFrame(QRect(0, 0, 3840, 2160), 2), QRect(720, 360, 2400, 1440));
     EXPECT_EQ(firstWindowFrame(QRect(1920, 0, 1920, 1080), 1), QRect(2280, 180, 1200, 720));
+}
+
+TEST(StartUp, SetUpFolderMoveAndWatchComeBeforeTheMainWindowScreen)
+{
+    ASSERT_TRUE(sim().ok()) << sim().loadError().toStdString();
+    ASSERT_TRUE(load({port("/dev/cu.gallix", device("tavrik-gallix", 3, 0))}));
+    ASSERT_TRUE(QDir().mkpath(testenv::dataFolder() + "/firmware"));
+    LocaleSettings::setLocale(AppLocale::ja);
+    testenv::Capture capture;
+    const std::unique_ptr<AppWindow> window = startMainWindow();
+    EXPECT_EQ(LocaleSettings::currentLocale(), AppLocale::en);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Tavrik-Device Key Setting Tool"));
+    ASSERT_NE(window->home(), nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_NE(TranslationProvider::of(window->home()), nullptr);
+
+    const QStringList lines = capture.console();
+    auto first = [&lines](const QString &prefix) {
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines[i].startsWith(prefix))
+                return i;
+        return qsizetype(-1);
+    };
+    const qsizetype scale = first("textScaleFactor=");
+    const qsizetype move = first(QStringLiteral("フォルダを移動します:firmware"));
+    const qsizetype scan = first("/dev/cu.gallix is for MPU for Tavrik-Device.");
+    ASSERT_GE(scale, 0) << lines.join('\n').toStdString();
+    EXPECT_LT(scale, move) << lines.join('\n').toStdString();
+    EXPECT_LT(move, scan) << lines.join('\n').toStdString();
+    EXPECT_TRUE(QDir(testenv::dataFolder() + "/user/firmware").exists());
+    ASSERT_TRUE(waitFor([&] { return !window->home()->state()->scanRunning(); }));
 }
 
 TEST(StartUp, TheFrontmostWatchIsANoOpForNow)

@@ -101,6 +101,26 @@ TEST_F(PortScan, DeviceDetailLogsEveryFactInOrder)
                            "Serial Number:null", "MAC Address:00:11:22:33:44:55"}));
 }
 
+TEST_F(PortScan, ALibraryErrorEndsTheDetailLinesButKeepsThePort)
+{
+    QJsonObject broken = port("/dev/cu.broken", device("tavrik-gallix", 3, 0));
+    broken["failure"] = QJsonObject{{"factError", true}};
+    ASSERT_TRUE(load(QJsonArray{broken}));
+    testenv::Capture capture;
+    ExampleAppState state;
+    scan(state);
+    EXPECT_EQ(state.devicePorts(), QStringList{"/dev/cu.broken"});
+    const QStringList log = capture.log();
+    const qsizetype at = log.indexOf("Transport:1");
+    ASSERT_GE(at, 1);
+    EXPECT_EQ(log[at - 1], QStringLiteral("Description:USB Serial"));
+    EXPECT_TRUE(capture.linesStarting("USB Bus:").isEmpty());
+    EXPECT_TRUE(capture.linesStarting("MAC Address:").isEmpty());
+    const QStringList errors = capture.linesStarting("DeviceDetail-LogError:");
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_FALSE(log.contains(errors[0])) << "console only";
+}
+
 TEST_F(PortScan, DeepSeekProbesOnlyPortsWithoutForbiddenWords)
 {
     QJsonObject silent = port("/dev/cu.silent", QJsonObject{{"version", 1}}, "FTDI", "FT232R", "USB-Serial");

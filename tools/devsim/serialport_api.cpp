@@ -445,6 +445,8 @@ static sp_return usbPair(const sp_port *port, int Facts::*first, int Facts::*sec
     auto lock = lockSim();
     if (!valid(port) || port->facts.transport != SP_TRANSPORT_USB)
         return fail(SP_ERR_ARG, 0);
+    if (const Port *p = sim().port(port->facts.name); p && p->spec.failure.factError)
+        return fail(SP_ERR_FAIL, EIO);
     if (port->facts.*first < 0 || port->facts.*second < 0)
         return fail(SP_ERR_SUPP, 0);
     if (a)

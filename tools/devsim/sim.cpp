@@ -226,6 +226,7 @@ bool parseFailure(const QJsonValue &value, Failure *failure, std::string *error)
     failure->vanish = o.value(QLatin1String("vanish")).toBool();
     failure->unlisted = o.value(QLatin1String("unlisted")).toBool();
     failure->writeError = o.value(QLatin1String("writeError")).toBool();
+    failure->factError = o.value(QLatin1String("factError")).toBool();
     return true;
 }
 

@@ -59,6 +59,7 @@ struct Failure {
     bool vanish = false;
     bool unlisted = false;
     bool writeError = false;
+    bool factError = false; // the USB number facts fail with a system error
 };
 
 struct Facts {
