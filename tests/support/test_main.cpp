@@ -2,6 +2,7 @@
 // settings file before the application object exists.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -21,6 +22,9 @@ int main(int argc, char **argv)
     setenv("XDG_RUNTIME_DIR", (h + "/.runtime").constData(), 1);
     QDir().mkpath(home.path() + QStringLiteral("/Documents"));
     QDir().mkpath(home.path() + QStringLiteral("/.runtime"));
+    // Qt wants the runtime folder private to the user.
+    QFile::setPermissions(home.path() + QStringLiteral("/.runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
