@@ -17,20 +17,3 @@ PlaceholderPage::PlaceholderPage(const QString &pageName, const QString &address
     column->addWidget(new TN(pageName, 16, 500, AppTheme::textColor(), body));
     setBody(body);
 }
-
-QWidget *makeFirmUpdatePage(const QString &address, const QString &deviceName)
-{
-    return new PlaceholderPage(QStringLiteral("FirmUpdate"), address, deviceName);
-}
-
-QWidget *makeDeviceControlPage(const QString &address, const QString &deviceName)
-{
-    return new PlaceholderPage(QStringLiteral("DeviceControl"), address, deviceName);
-}
-
-QWidget *makeChannelListPage(const QString &address, const QString &deviceName)
-{
-    return new PlaceholderPage(QStringLiteral("ChannelList"), address, deviceName);
-}
-
-QWidget *makePointerEditPage() { return new PlaceholderPage(QStringLiteral("PointerEdit")); }

@@ -1,0 +1,3 @@
+#include "later_pages.h"
+
+QWidget *makePointerEditPage() { return new PlaceholderPage(QStringLiteral("PointerEdit")); }
