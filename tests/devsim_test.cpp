@@ -571,8 +571,8 @@ TEST_F(Devsim, TheProgramLoadingTheFolderGetsTheSameInstance)
 
 TEST_F(Devsim, ExampleConfigurationServesSeveralModels)
 {
-    const QString example = QFileInfo(QStringLiteral(__FILE__)).absolutePath()
-        + QStringLiteral("/../tools/devsim/examples/several-models.json");
+    const QString example = qEnvironmentVariable("TAVRIK_TEST_FIXTURES")
+        + QStringLiteral("/../../tools/devsim/examples/several-models.json");
     ASSERT_TRUE(client().loadConfigFile(example)) << client().lastError().toStdString();
     sp_port **list = nullptr;
     ASSERT_EQ(SP(sp_list_ports)(&list), SP_OK);
