@@ -24,6 +24,8 @@ struct FakeFrontmost {
     QList<Answer> frontmost;          // taken one per query; empty: nothing found
     std::variant<QStringList, Error> running = QStringList();
     int queryMs = 0;                  // how long a frontmost query takes
+    int runningMs = 0;                // how long a running-application query takes
+    int runningQueries = 0;
     QList<qint64> queryStarts, queryEnds; // monotonic ms
     int running_queries = 0, overlaps = 0;
     QElapsedTimer clock;
@@ -55,9 +57,13 @@ public:
 
     QCoro::Task<QStringList> runningNames() override
     {
-        if (const auto *e = std::get_if<FakeFrontmost::Error>(&d_->running))
+        auto d = d_;
+        ++d->runningQueries;
+        if (d->runningMs > 0)
+            co_await tavrik::delay(d->runningMs);
+        if (const auto *e = std::get_if<FakeFrontmost::Error>(&d->running))
             throw std::runtime_error(e->text.toStdString());
-        co_return std::get<QStringList>(d_->running);
+        co_return std::get<QStringList>(d->running);
     }
 
 private:
