@@ -1,6 +1,7 @@
 #include "main_entry.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -10,6 +11,7 @@
 #include "common/fonts.h"
 #include "common/func.h"
 #include "common/widget/page_stack.h"
+#include "device/picture_paths.h"
 #include "example_app.h"
 #include "i18n/locale_settings.h"
 #include "image_window_args.h"
@@ -50,6 +52,7 @@ void setupWindow(QWidget *window)
     window->setWindowTitle(AppWindow::title());
     window->setMinimumSize(AppWindow::minimumFrame);
     window->setMaximumSize(AppWindow::maximumFrame);
+    window->setWindowIcon(QIcon(tavrik::pictures::resource(tavrik::pictures::makerLogo)));
     QScreen *screen = window->screen();
     if (!screen)
         return;
