@@ -362,20 +362,6 @@ TEST_F(Engine, APortThatDoesNotOpenIsPassedOver)
 
 // ---------------------------------------------------------------- the watch
 
-// Collects the first `count` names of a stream (fewer when it ends).
-QCoro::Task<QStringList> take(QCoro::AsyncGenerator<QString> stream, int count)
-{
-    QStringList names;
-    if (count == 0)
-        co_return names;
-    QCORO_FOREACH(const QString &name, stream) {
-        names << name;
-        if (names.size() == count)
-            break;
-    }
-    co_return names;
-}
-
 class Watch : public ::testing::Test {
 protected:
     void SetUp() override { fake = testenv::installFakeFrontmost(); }
@@ -389,7 +375,7 @@ TEST_F(Watch, ANameIsReportedOnceTrimmedAndOnlyWhenItChanges)
     fake->frontmost = {Answer(std::optional<QString>("Safari\n")), Answer(std::optional<QString>(" Safari ")),
                        Answer(std::optional<QString>("Mail")), Answer(std::optional<QString>("Safari"))};
     tavrik::setDelayScale(0.05);
-    EXPECT_EQ(testenv::run(take(watchActiveWindowMac(), 3)), (QStringList{"Safari", "Mail", "Safari"}));
+    EXPECT_EQ(testenv::run(testenv::watchedNames(3)), (QStringList{"Safari", "Mail", "Safari"}));
     EXPECT_EQ(capture.linesStarting("Active window process: "),
               (QStringList{"Active window process: Safari", "Active window process: Mail",
                            "Active window process: Safari"}));
@@ -402,7 +388,7 @@ TEST_F(Watch, NothingFoundReportsNothingAndPollingGoesOnASecondLater)
     fake->frontmost = {Answer(std::optional<QString>()), Answer(std::optional<QString>("  \n")),
                        Answer(std::optional<QString>("Mail"))};
     fake->queryMs = 200;
-    EXPECT_EQ(testenv::run(take(watchActiveWindowMac(), 1)), QStringList{"Mail"});
+    EXPECT_EQ(testenv::run(testenv::watchedNames(1)), QStringList{"Mail"});
     ASSERT_EQ(fake->queryStarts.size(), 3);
     for (int i = 1; i < 3; ++i) {
         const qint64 gap = fake->queryStarts[i] - fake->queryEnds[i - 1];
@@ -418,7 +404,7 @@ TEST_F(Watch, AnErrorEndsTheWatchAfterItsLine)
     fake->frontmost = {Answer(std::optional<QString>("Safari")), Answer(testenv::FakeFrontmost::Error{"no display"}),
                        Answer(std::optional<QString>("Mail"))};
     tavrik::setDelayScale(0.05);
-    EXPECT_EQ(testenv::run(take(watchActiveWindowMac(), 5)), QStringList{"Safari"});
+    EXPECT_EQ(testenv::run(testenv::watchedNames(5)), QStringList{"Safari"});
     EXPECT_EQ(fake->queryStarts.size(), 2);
     EXPECT_EQ(capture.console(), (QStringList{"Active window process: Safari",
                                               "Error watching active window: no display",

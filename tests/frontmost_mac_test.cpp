@@ -10,6 +10,7 @@
 #include "common/async.h"
 #include "common/platform/frontmost_app.h"
 #include "support/capture.h"
+#include "support/fake_frontmost.h"
 #include "support/test_env.h"
 
 namespace {
@@ -142,12 +143,7 @@ TEST_F(Osascript, WithoutTheProgramTheQueriesRaiseAndTheWatchEnds)
     ASSERT_EQ(capture.console().size(), 1);
     EXPECT_TRUE(capture.console()[0].startsWith("Error getting process list: ")) << capture.console()[0].toStdString();
     tavrik::setDelayScale(0.05);
-    auto watch = []() -> QCoro::Task<QStringList> {
-        QStringList names;
-        QCORO_FOREACH(const QString &name, watchActiveWindowMac()) names << name;
-        co_return names;
-    };
-    EXPECT_TRUE(testenv::run(watch()).isEmpty());
+    EXPECT_TRUE(testenv::run(testenv::watchedNames()).isEmpty());
     ASSERT_EQ(capture.console().size(), 3) << capture.console().join('\n').toStdString();
     EXPECT_TRUE(capture.console()[1].startsWith("Error watching active window: "));
     EXPECT_EQ(capture.console()[2], "watchActiveWindowMac stream closed");
@@ -161,16 +157,7 @@ TEST_F(Osascript, TheWatchPollsASecondAfterEachAnswerWithoutOverlap)
     answer(4, "", 0, 0.2);
     answer(5, "Mail\n", 0, 0.2);
     FrontmostApps::setCurrent(std::make_unique<OsascriptFrontmostApps>());
-    auto watch = []() -> QCoro::Task<QStringList> {
-        QStringList names;
-        QCORO_FOREACH(const QString &name, watchActiveWindowMac()) {
-            names << name;
-            if (names.size() == 2)
-                break;
-        }
-        co_return names;
-    };
-    EXPECT_EQ(testenv::run(watch()), (QStringList{"Safari", "Mail"}));
+    EXPECT_EQ(testenv::run(testenv::watchedNames(2)), (QStringList{"Safari", "Mail"}));
     EXPECT_EQ(calls(), 5);
     const auto t = times();
     ASSERT_EQ(t.size(), 5);

@@ -16,6 +16,7 @@
 #include "common/async.h"
 #include "common/platform/frontmost_app.h"
 #include "support/capture.h"
+#include "support/fake_frontmost.h"
 #include "support/shell_rig.h"
 #include "support/test_env.h"
 #include "support/xvfb.h"
@@ -132,12 +133,7 @@ TEST(X11WithoutDisplay, TheWatchSaysSoOnceAndEnds)
     FrontmostApps::setCurrent(std::make_unique<X11FrontmostApps>());
     testenv::Capture capture;
     tavrik::setDelayScale(0.05);
-    auto watch = []() -> QCoro::Task<QStringList> {
-        QStringList names;
-        QCORO_FOREACH(const QString &name, watchActiveWindowMac()) names << name;
-        co_return names;
-    };
-    EXPECT_TRUE(testenv::run(watch()).isEmpty());
+    EXPECT_TRUE(testenv::run(testenv::watchedNames()).isEmpty());
     const QStringList lines = capture.console();
     ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines[0].startsWith("Error watching active window: no X11 display")) << lines[0].toStdString();

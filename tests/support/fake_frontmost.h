@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <variant>
 
+#include "appControl.h"
 #include "common/async.h"
 #include "common/platform/frontmost_app.h"
 
@@ -69,6 +70,21 @@ public:
 private:
     std::shared_ptr<FakeFrontmost> d_;
 };
+
+// The first `count` names of the watch's stream (all of them when it ends
+// sooner; -1: until it ends). Stopping early closes the stream.
+inline QCoro::Task<QStringList> watchedNames(int count = -1)
+{
+    QStringList names;
+    if (count == 0)
+        co_return names;
+    QCORO_FOREACH(const QString &name, watchActiveWindowMac()) {
+        names << name;
+        if (names.size() == count)
+            break;
+    }
+    co_return names;
+}
 
 // Puts a fake in place for one test; the system's form comes back after it.
 inline std::shared_ptr<FakeFrontmost> installFakeFrontmost()
