@@ -50,7 +50,7 @@ void MacroStepList::dropEvent(QDropEvent *event)
     }
     // The state moves the step and the list is redrawn from it; the list
     // itself neither moves nor removes a row.
-    event->setDropAction(Qt::CopyAction);
+    event->setDropAction(Qt::IgnoreAction);
     event->accept();
     if (from >= 0)
         emit moveRequested(from, to, false);
@@ -289,9 +289,11 @@ void MacroEditor::build()
     connect(stepList_, &MacroStepList::moveRequested, this, [this](int from, int to, bool byKeyboard) {
         state_->moveStep(from, to);
         // A dragged row leaves the selection where it was; a row moved by
-        // keys keeps it, so that it can be moved on.
-        if (byKeyboard)
+        // keys takes it along, so that it can be moved on at once.
+        if (byKeyboard) {
             state_->selectStep(listsel::movedTo(from, to));
+            refresh();
+        }
     });
     connect(deleteStep, &QPushButton::clicked, this,
             [this] { tavrik::startDetached(state_->deleteCommand(), QStringLiteral("macro step delete")); });

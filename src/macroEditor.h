@@ -22,12 +22,15 @@ class MacroStepList : public QListWidget {
 public:
     explicit MacroStepList(QWidget *parent = nullptr);
 
+    // The end of a drag: the dragged (current) row goes before the row under
+    // the drop, or after it in its lower half.
+    void dropEvent(QDropEvent *event) override;
+
 signals:
     // The row `from` is to go before the row that is at `to` now.
     void moveRequested(int from, int to, bool byKeyboard);
 
 protected:
-    void dropEvent(QDropEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 };
 

@@ -19,10 +19,33 @@ namespace {
 
 const QString kMacroKindPrefix = macro::macroKind + macro::stepSeparator; // "Macro => "
 
-QCoro::Task<std::optional<QString>> noText() { co_return std::nullopt; }
-QCoro::Task<std::optional<bool>> noAnswer() { co_return std::nullopt; }
-
 } // namespace
+
+// Each question runs on a copy of the page's answerer, which thus lives as
+// long as the question, even when the page goes meanwhile.
+QCoro::Task<std::optional<QString>> MacroEditorState::selectKey(QString initialText, int fromMacro)
+{
+    const auto ask = prompts_.selectKey;
+    if (!ask)
+        co_return std::nullopt;
+    co_return co_await ask(initialText, fromMacro);
+}
+
+QCoro::Task<std::optional<QString>> MacroEditorState::askText(QString label, QString initialText)
+{
+    const auto ask = prompts_.askText;
+    if (!ask)
+        co_return std::nullopt;
+    co_return co_await ask(label, initialText);
+}
+
+QCoro::Task<std::optional<bool>> MacroEditorState::confirm(QString message)
+{
+    const auto ask = prompts_.confirm;
+    if (!ask)
+        co_return std::nullopt;
+    co_return co_await ask(message);
+}
 
 std::shared_ptr<MacroEditorState> MacroEditorState::create(QString address, QString deviceName, QStringList keyList,
                                                            SharedParamMap params)
@@ -156,7 +179,7 @@ QCoro::Task<> MacroEditorState::addCommand(QString kind, int selected)
     QString step;
     if (macro::isKeyKind(kind) || macro::isTriggerKind(kind)) {
         const int fromMacro = macro::isKeyKind(kind) ? 1 : 0;
-        const auto answer = co_await (prompts_.selectKey ? prompts_.selectKey(QString(), fromMacro) : noText());
+        const auto answer = co_await selectKey(QString(), fromMacro);
         const QString result = answer.value_or(QString());
         if (fromMacro == 1)
             step = stepFromKey(kind, result);
@@ -164,13 +187,12 @@ QCoro::Task<> MacroEditorState::addCommand(QString kind, int selected)
             step = macro::joinStep(kind, result);
     } else if (macro::isWaitKind(kind)) {
         const QString label = kind == QLatin1String("Wait msec") ? texts.inputTimemSec() : texts.inputTimeSec();
-        const auto answer = co_await (prompts_.askText ? prompts_.askText(label, QStringLiteral("0")) : noText());
+        const auto answer = co_await askText(label, QStringLiteral("0"));
         const int v = macro::parseDecimal(answer.value_or(QString())).value_or(0);
         if (v > 0)
             step = macro::joinStep(kind, QString::number(v));
     } else if (kind == macro::macroKind) {
-        const auto answer = co_await (prompts_.askText ? prompts_.askText(texts.inputMacroNum(macroCount), QStringLiteral("1"))
-                                                       : noText());
+        const auto answer = co_await askText(texts.inputMacroNum(macroCount), QStringLiteral("1"));
         const int v = macro::parseDecimal(answer.value_or(QString())).value_or(0);
         if (v >= 1 && v <= macroCount)
             step = kMacroKindPrefix + macro::macroPrefix + QString::number(v);
@@ -196,7 +218,7 @@ QCoro::Task<> MacroEditorState::editCommand(QString text, int index)
         // The pair kinds of the dual trigger start from nothing, the others from the current key.
         const bool fromNothing = kind == QLatin1String("Press Write") || kind == QLatin1String("Release Write");
         const QString initial = fromNothing ? QString() : parts.argument;
-        const auto answer = co_await (prompts_.selectKey ? prompts_.selectKey(initial, fromMacro) : noText());
+        const auto answer = co_await selectKey(initial, fromMacro);
         const QString result = answer.value_or(QString());
         if (fromMacro == 1)
             step = stepFromKey(kind, result);
@@ -204,14 +226,13 @@ QCoro::Task<> MacroEditorState::editCommand(QString text, int index)
             step = macro::joinStep(kind, result);
     } else if (macro::isWaitKind(kind)) {
         const QString label = kind == QLatin1String("Wait msec") ? texts.inputTimemSec() : texts.inputTimeSec();
-        const auto answer = co_await (prompts_.askText ? prompts_.askText(label, parts.argument) : noText());
+        const auto answer = co_await askText(label, parts.argument);
         const int current = macro::parseDecimal(parts.argument).value_or(0);
         const int v = macro::parseDecimal(answer.value_or(QString())).value_or(current);
         if (v > 0)
             step = macro::joinStep(kind, QString::number(v));
     } else if (kind == macro::macroKind) {
-        const auto answer = co_await (prompts_.askText ? prompts_.askText(texts.inputMacroNum(macroCount), parts.argument)
-                                                       : noText());
+        const auto answer = co_await askText(texts.inputMacroNum(macroCount), parts.argument);
         const int v = macro::parseDecimal(answer.value_or(QString())).value_or(0);
         if (v >= 1 && v <= macroCount)
             step = kMacroKindPrefix + macro::macroPrefix + QString::number(v);
@@ -231,7 +252,7 @@ QCoro::Task<> MacroEditorState::deleteCommand()
         co_return;
     }
     const auto yes =
-        co_await (prompts_.confirm ? prompts_.confirm(currentStrings().dialogDelete()) : noAnswer());
+        co_await confirm(currentStrings().dialogDelete());
     const auto self = weak.lock();
     if (!self || !shown_ || yes != std::optional<bool>(true))
         co_return;
@@ -366,8 +387,7 @@ QCoro::Task<> MacroEditorState::saveAsMacrofile()
         textUpdate(currentStrings().macro().errCommand(), 5);
         co_return;
     }
-    const auto answer = co_await (prompts_.askText ? prompts_.askText(currentStrings().macro().inputFile(), QString())
-                                                   : noText());
+    const auto answer = co_await askText(currentStrings().macro().inputFile(), QString());
     const auto self = weak.lock();
     if (!self || !shown_ || !answer || answer->isEmpty())
         co_return;
@@ -424,7 +444,7 @@ QCoro::Task<> MacroEditorState::deleteMacrofile()
         co_return;
     }
     const auto yes =
-        co_await (prompts_.confirm ? prompts_.confirm(currentStrings().dialogDelete()) : noAnswer());
+        co_await confirm(currentStrings().dialogDelete());
     const auto self = weak.lock();
     if (!self || !shown_ || yes != std::optional<bool>(true))
         co_return;
@@ -500,7 +520,7 @@ void MacroEditorState::textUpdate(const QString &message, int seconds)
     emit changed();
     emit statusShown(message, seconds);
     // Never cancelled: an older message's timer may clear a newer message.
-    QTimer::singleShot(seconds * 1000, this, [this] {
+    QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, this, [this] {
         if (!shown_)
             return;
         statusText_.clear();

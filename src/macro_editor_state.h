@@ -130,6 +130,9 @@ signals:
     void flashEnded(bool written);
 
 private:
+    QCoro::Task<std::optional<QString>> selectKey(QString initialText, int fromMacro);
+    QCoro::Task<std::optional<QString>> askText(QString label, QString initialText);
+    QCoro::Task<std::optional<bool>> confirm(QString message);
     void applyMode(int mode);
     QString folderPath() const;
     // Writes the program whole to the named file of the macro folder.
