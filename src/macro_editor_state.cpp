@@ -39,12 +39,14 @@ QCoro::Task<std::optional<QString>> MacroEditorState::askText(QString label, QSt
     co_return co_await ask(label, initialText);
 }
 
-QCoro::Task<std::optional<bool>> MacroEditorState::confirm(QString message)
+QCoro::Task<bool> MacroEditorState::confirmDelete()
 {
     const auto ask = prompts_.confirm;
     if (!ask)
-        co_return std::nullopt;
-    co_return co_await ask(message);
+        co_return false;
+    const QString message = currentStrings().dialogDelete();
+    const std::optional<bool> answer = co_await ask(message);
+    co_return answer == std::optional<bool>(true);
 }
 
 std::shared_ptr<MacroEditorState> MacroEditorState::create(QString address, QString deviceName, QStringList keyList,
@@ -171,32 +173,60 @@ QString MacroEditorState::stepFromKey(const QString &kind, QString result) const
     return macro::joinStep(kind, result);
 }
 
-QCoro::Task<> MacroEditorState::addCommand(QString kind, int selected)
+// Asks for the argument of a step of the kind and gives the step, or "" when
+// the answer makes none. `current` is the argument of the step being edited.
+QCoro::Task<QString> MacroEditorState::askStep(QString kind, std::optional<QString> current)
 {
-    const std::weak_ptr<MacroEditorState> weak = weak_from_this();
+    // Every awaited call takes named values only: g++ 12 mishandles
+    // temporaries of a conditional inside a co_await.
     const auto &texts = currentStrings().macro();
     const int macroCount = int(macroAddresses_.size());
+    const QString argument = current.value_or(QString());
     QString step;
-    if (macro::isKeyKind(kind) || macro::isTriggerKind(kind)) {
-        const int fromMacro = macro::isKeyKind(kind) ? 1 : 0;
-        const auto answer = co_await selectKey(QString(), fromMacro);
-        const QString result = answer.value_or(QString());
-        if (fromMacro == 1)
-            step = stepFromKey(kind, result);
-        else if (!result.isEmpty())
-            step = macro::joinStep(kind, result);
+    if (macro::isKeyKind(kind)) {
+        const std::optional<QString> answer = co_await selectKey(argument, 1);
+        step = stepFromKey(kind, answer.value_or(QString()));
+    } else if (macro::isTriggerKind(kind)) {
+        // The dual trigger's kinds start from nothing even when edited.
+        QString initial = argument;
+        if (kind == QLatin1String("Press Write") || kind == QLatin1String("Release Write"))
+            initial.clear();
+        const std::optional<QString> answer = co_await selectKey(initial, 0);
+        if (answer && !answer->isEmpty())
+            step = macro::joinStep(kind, *answer);
     } else if (macro::isWaitKind(kind)) {
-        const QString label = kind == QLatin1String("Wait msec") ? texts.inputTimemSec() : texts.inputTimeSec();
-        const auto answer = co_await askText(label, QStringLiteral("0"));
-        const int v = macro::parseDecimal(answer.value_or(QString())).value_or(0);
+        QString label = texts.inputTimeSec();
+        if (kind == QLatin1String("Wait msec"))
+            label = texts.inputTimemSec();
+        QString initial = QStringLiteral("0");
+        int fallback = 0;
+        if (current) {
+            // An edit answered with no number keeps the wait it had.
+            initial = *current;
+            fallback = macro::parseDecimal(*current).value_or(0);
+        }
+        const std::optional<QString> answer = co_await askText(label, initial);
+        const int v = macro::parseDecimal(answer.value_or(QString())).value_or(fallback);
         if (v > 0)
             step = macro::joinStep(kind, QString::number(v));
     } else if (kind == macro::macroKind) {
-        const auto answer = co_await askText(texts.inputMacroNum(macroCount), QStringLiteral("1"));
+        const QString label = texts.inputMacroNum(macroCount);
+        QString initial = QStringLiteral("1");
+        if (current)
+            initial = *current;
+        const std::optional<QString> answer = co_await askText(label, initial);
         const int v = macro::parseDecimal(answer.value_or(QString())).value_or(0);
         if (v >= 1 && v <= macroCount)
             step = kMacroKindPrefix + macro::macroPrefix + QString::number(v);
     }
+    co_return step;
+}
+
+QCoro::Task<> MacroEditorState::addCommand(QString kind, int selected)
+{
+    const std::weak_ptr<MacroEditorState> weak = weak_from_this();
+    const std::optional<QString> none;
+    const QString step = co_await askStep(kind, none);
     const auto self = weak.lock();
     if (!self || !shown_ || step.isEmpty())
         co_return;
@@ -208,35 +238,9 @@ QCoro::Task<> MacroEditorState::addCommand(QString kind, int selected)
 QCoro::Task<> MacroEditorState::editCommand(QString text, int index)
 {
     const std::weak_ptr<MacroEditorState> weak = weak_from_this();
-    const auto &texts = currentStrings().macro();
-    const int macroCount = int(macroAddresses_.size());
     const macro::StepParts parts = macro::splitStep(text);
-    const QString &kind = parts.kind;
-    QString step;
-    if (macro::isKeyKind(kind) || macro::isTriggerKind(kind)) {
-        const int fromMacro = macro::isKeyKind(kind) ? 1 : 0;
-        // The pair kinds of the dual trigger start from nothing, the others from the current key.
-        const bool fromNothing = kind == QLatin1String("Press Write") || kind == QLatin1String("Release Write");
-        const QString initial = fromNothing ? QString() : parts.argument;
-        const auto answer = co_await selectKey(initial, fromMacro);
-        const QString result = answer.value_or(QString());
-        if (fromMacro == 1)
-            step = stepFromKey(kind, result);
-        else if (!result.isEmpty())
-            step = macro::joinStep(kind, result);
-    } else if (macro::isWaitKind(kind)) {
-        const QString label = kind == QLatin1String("Wait msec") ? texts.inputTimemSec() : texts.inputTimeSec();
-        const auto answer = co_await askText(label, parts.argument);
-        const int current = macro::parseDecimal(parts.argument).value_or(0);
-        const int v = macro::parseDecimal(answer.value_or(QString())).value_or(current);
-        if (v > 0)
-            step = macro::joinStep(kind, QString::number(v));
-    } else if (kind == macro::macroKind) {
-        const auto answer = co_await askText(texts.inputMacroNum(macroCount), parts.argument);
-        const int v = macro::parseDecimal(answer.value_or(QString())).value_or(0);
-        if (v >= 1 && v <= macroCount)
-            step = kMacroKindPrefix + macro::macroPrefix + QString::number(v);
-    }
+    const std::optional<QString> current = parts.argument;
+    const QString step = co_await askStep(parts.kind, current);
     const auto self = weak.lock();
     if (!self || !shown_ || step.isEmpty() || index < 0 || index >= steps_.size())
         co_return;
@@ -251,10 +255,9 @@ QCoro::Task<> MacroEditorState::deleteCommand()
         textUpdate(currentStrings().macro().errSelectCommand(), 5);
         co_return;
     }
-    const auto yes =
-        co_await confirm(currentStrings().dialogDelete());
+    const bool yes = co_await confirmDelete();
     const auto self = weak.lock();
-    if (!self || !shown_ || yes != std::optional<bool>(true))
+    if (!self || !shown_ || !yes)
         co_return;
     const int at = listsel::effective(selectedStep_, int(steps_.size()));
     if (at < 0)
@@ -387,7 +390,9 @@ QCoro::Task<> MacroEditorState::saveAsMacrofile()
         textUpdate(currentStrings().macro().errCommand(), 5);
         co_return;
     }
-    const auto answer = co_await askText(currentStrings().macro().inputFile(), QString());
+    const QString label = currentStrings().macro().inputFile();
+    const QString empty;
+    const std::optional<QString> answer = co_await askText(label, empty);
     const auto self = weak.lock();
     if (!self || !shown_ || !answer || answer->isEmpty())
         co_return;
@@ -443,10 +448,9 @@ QCoro::Task<> MacroEditorState::deleteMacrofile()
         textUpdate(currentStrings().macro().errFile(), 5);
         co_return;
     }
-    const auto yes =
-        co_await confirm(currentStrings().dialogDelete());
+    const bool yes = co_await confirmDelete();
     const auto self = weak.lock();
-    if (!self || !shown_ || yes != std::optional<bool>(true))
+    if (!self || !shown_ || !yes)
         co_return;
     const int selected = listsel::effective(selectedFile_, int(macroFileNames_.size()));
     if (selected < 0)
@@ -488,13 +492,15 @@ QCoro::Task<> MacroEditorState::flashMacro(QString number)
         if (i < 2) {
             // The header with retries: a block whose mode or count did not
             // arrive is not written on.
-            if (!co_await SerialWriteCheck(0, address_, command)) {
+            const bool done = co_await SerialWriteCheck(0, address_, command);
+            if (!done) {
                 failed = true;
                 break;
             }
-        } else if (!co_await SerialWrite(address_, command)) {
+        } else {
             // Every step cell and the terminator are still sent.
-            failed = true;
+            const bool done = co_await SerialWrite(address_, command);
+            failed = failed || !done;
         }
     }
 

@@ -132,7 +132,9 @@ signals:
 private:
     QCoro::Task<std::optional<QString>> selectKey(QString initialText, int fromMacro);
     QCoro::Task<std::optional<QString>> askText(QString label, QString initialText);
-    QCoro::Task<std::optional<bool>> confirm(QString message);
+    // The yes/no question "dialogDelete": true only for yes.
+    QCoro::Task<bool> confirmDelete();
+    QCoro::Task<QString> askStep(QString kind, std::optional<QString> current);
     void applyMode(int mode);
     QString folderPath() const;
     // Writes the program whole to the named file of the macro folder.

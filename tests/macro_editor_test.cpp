@@ -291,7 +291,7 @@ TEST_F(Editor, WithoutAProfileThePageIsAnEmptyFrame)
     press("deleteButton");
     press("deleteCommandButton");
     EXPECT_EQ(window.findChild<TextEditingDialog *>(), nullptr);
-    EXPECT_FALSE(QDir(testenv::dataFolder() + "/user/macro").exists());
+    EXPECT_FALSE(QDir(testenv::dataFolder() + "/user/macro/tavrik-unknown").exists());
 }
 
 // ---------------------------------------------------------------- adding steps

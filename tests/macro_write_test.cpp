@@ -201,6 +201,61 @@ TEST_F(MacroWrite, FailedHeaderStopsTheWrite)
     EXPECT_FALSE(QFile::exists(macroFile("tavrik-pirok", "01")));
 }
 
+TEST_F(MacroWrite, FailedWriteOnlyOpensStopTheWriteAtTheHeader)
+{
+    auto s = editor(R4, "tavrik-gallix");
+    s->setSteps({"Press Key => a"});
+    ASSERT_TRUE(sim().addScript(R4, QByteArray(R"({"open": "write", "times": 5})")));
+    testenv::run(s->flashMacro("1"));
+    EXPECT_EQ(openModes(R4), (QList<int>{kWriteOnly, kWriteOnly, kWriteOnly, kWriteOnly, kWriteOnly}));
+    EXPECT_TRUE(sim().writes(R4).isEmpty());
+    EXPECT_EQ(s->statusText(), "Fail to write, Please retry.");
+    EXPECT_FALSE(QFile::exists(macroFile("tavrik-gallix", "01")));
+}
+
+TEST_F(MacroWrite, FailedIterationCellStopsTheWrite)
+{
+    auto s = editor(Leo, "tavrik-pirok");
+    s->setSteps({"Press Key => a"});
+    ASSERT_TRUE(sim().addScript(Leo, QByteArray(R"({"command": "0011;", "failWrite": true, "times": 5})")));
+    testenv::run(s->flashMacro("1"));
+    EXPECT_EQ(sim().writes(Leo), QStringList{"0001;"});
+    EXPECT_EQ(sim().events(Leo, "write").size(), 6) << "the mode cell and five attempts at the iteration cell";
+    EXPECT_EQ(s->statusText(), "Fail to write, Please retry.");
+    EXPECT_FALSE(QFile::exists(macroFile("tavrik-pirok", "01")));
+}
+
+// A step cell that fails does not stop the block, but the write is not
+// reported as done and no copy is kept.
+TEST_F(MacroWrite, FailedStepCellSendsTheRestAndReportsTheFailure)
+{
+    struct Case {
+        const char *name;
+        const char *failing;
+    };
+    const Case cases[] = {{"a step cell", "0064;"}, {"the terminator", "009000;"}};
+    for (const Case &c : cases) {
+        sim().clearTrace();
+        QDir(testenv::dataFolder() + "/user/macro/tavrik-pirok").removeRecursively();
+        auto s = editor(Leo, "tavrik-pirok");
+        s->setSteps({"Press Key => a", "Wait msec => 30"});
+        ASSERT_TRUE(sim().addScript(Leo, QJsonObject{{"command", c.failing}, {"failWrite", true}}));
+        QSignalSpy ended(s.get(), &MacroEditorState::flashEnded);
+        testenv::run(s->flashMacro("1"));
+        QStringList attempted;
+        for (const auto &e : sim().events(Leo, "write"))
+            attempted << (e.result < 0 ? QString("failed ") + c.failing : e.text);
+        QStringList all{"0001;", "0011;", "0031;", "00497;", "005000;", "0064;", "00750;", "008001;", "009000;"};
+        all[all.indexOf(c.failing)] = QString("failed ") + c.failing;
+        EXPECT_EQ(attempted, all) << c.name;
+        EXPECT_FALSE(s->isLoading()) << c.name;
+        EXPECT_EQ(s->statusText(), "Fail to write, Please retry.") << c.name;
+        ASSERT_EQ(ended.count(), 1);
+        EXPECT_FALSE(ended[0][0].toBool()) << c.name;
+        EXPECT_FALSE(QFile::exists(macroFile("tavrik-pirok", "01"))) << c.name;
+    }
+}
+
 TEST_F(MacroWrite, ClosedPageFinishesTheWriteAndTheFileSilently)
 {
     auto s = editor(Leo, "tavrik-pirok");
