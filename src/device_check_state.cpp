@@ -185,7 +185,8 @@ QCoro::Task<> DeviceCheckState::downloadLatestFirmware(int version)
         options.totalTimeoutMs = kDownloadLimitMs;
         const tavrik::DownloadResult r =
             co_await tavrik::downloadToFile(url.toString(), folder + pathSeparator_ + fileName, options);
-        if (!r.ok && (r.status == 0 || r.status == 200))
+        const bool refused = r.status != 0 && r.status != 200 && r.status / 100 != 3;
+        if (!r.ok && !refused)
             error = r.error;
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
