@@ -90,10 +90,10 @@ TN *hint(const QString &text)
     return t;
 }
 
-QListWidget *styledList(QListWidget *list, const QString &name, int width)
+QListWidget *styledList(QListWidget *list, const QString &name, const QString &heading, int width)
 {
     list->setObjectName(name);
-    list->setAccessibleName(name);
+    list->setAccessibleName(heading);
     list->setFixedSize(width, kListHeight);
     list->setFont(TN::standardFont(14, 400));
     list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -207,6 +207,17 @@ QPushButton *MacroEditor::button(const QString &text, const QColor &color, const
     return b;
 }
 
+QPushButton *MacroEditor::MB(const QString &label)
+{
+    auto *mb = button(label, AppTheme::primaryButtonColor(), QStringLiteral("macroButton") + label);
+    mb->setFixedWidth(38);
+    mb->setStyleSheet(mb->styleSheet().replace(QStringLiteral("padding: 6px 14px;"), QStringLiteral("padding: 6px 0px;")));
+    connect(mb, &QPushButton::clicked, this, [this, label] {
+        tavrik::startDetached(state_->flashMacro(label), QStringLiteral("macro write"));
+    });
+    return mb;
+}
+
 void MacroEditor::build()
 {
     const auto &strings = currentStrings();
@@ -233,7 +244,7 @@ void MacroEditor::build()
     auto *files = column();
     files->addWidget(heading(texts.files()));
     files->addWidget(hint(texts.loadConfig()));
-    fileList_ = styledList(new QListWidget, QStringLiteral("fileList"), 200);
+    fileList_ = styledList(new QListWidget, QStringLiteral("fileList"), texts.files(), 200);
     files->addWidget(fileList_);
     auto *saveRow = new QHBoxLayout;
     auto *save = button(strings.save(), AppTheme::primaryButtonColor(), QStringLiteral("saveButton"));
@@ -259,7 +270,7 @@ void MacroEditor::build()
     auto *commands = column();
     commands->addWidget(heading(texts.commands()));
     commands->addWidget(hint(texts.addCommand()));
-    paletteList_ = styledList(new QListWidget, QStringLiteral("paletteList"), 200);
+    paletteList_ = styledList(new QListWidget, QStringLiteral("paletteList"), texts.commands(), 200);
     commands->addWidget(paletteList_);
     auto *positionRow = new QHBoxLayout;
     positionRow->addWidget(new TN(texts.addPosition(), 14, 400, AppTheme::textColor()));
@@ -283,7 +294,7 @@ void MacroEditor::build()
     config->addWidget(heading(texts.config()));
     config->addWidget(hint(QString()));
     stepList_ = new MacroStepList;
-    styledList(stepList_, QStringLiteral("stepList"), 280);
+    styledList(stepList_, QStringLiteral("stepList"), texts.config(), 280);
     config->addWidget(stepList_);
     auto *deleteStep =
         button(texts.deleteCommand(), AppTheme::secondaryButtonColor(), QStringLiteral("deleteCommandButton"));
@@ -362,14 +373,7 @@ void MacroEditor::build()
         auto *row = new QHBoxLayout;
         row->setSpacing(4);
         for (int n = 10 * r + 1; n <= std::min(10 * r + 10, macroCount); ++n) {
-            auto *mb = button(QString::number(n), AppTheme::primaryButtonColor(),
-                              QStringLiteral("macroButton%1").arg(n));
-            mb->setFixedWidth(38);
-            mb->setStyleSheet(mb->styleSheet().replace(QStringLiteral("padding: 6px 14px;"),
-                                                       QStringLiteral("padding: 6px 0px;")));
-            connect(mb, &QPushButton::clicked, this, [this, n] {
-                tavrik::startDetached(state_->flashMacro(QString::number(n)), QStringLiteral("macro write"));
-            });
+            auto *mb = MB(QString::number(n));
             row->addWidget(mb);
             macroButtons_.append(mb);
         }
