@@ -640,3 +640,108 @@ TEST_F(SettingPageWidgets, LanguageAndDisplayModeShowAtTheNextBuild)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SettingPageWidgets, PanelsFollowTheModesName)
+{
+    // What each panel holds, told by the ids and drop-downs it brings.
+    struct Panel {
+        QStringList keys, noKeys, dropdowns, noDropdowns;
+    };
+    const Panel work{{"Fwd", "Left", "Bwd", "Right"}, {"Fwd2"}, {"senseFwd", "senseLeft", "senseBwd", "senseRight"},
+                     {"senseFwd2", "stick"}};
+    const Panel game{{"Fwd2", "Fwd", "Left", "Bwd", "Right"}, {}, {"senseFwd2", "senseFwd", "senseRight"}, {"stick"}};
+    const Panel mouse{{}, {"Fwd", "Fwd2"}, {}, {"senseFwd", "senseFwd2", "stick"}};
+    const Panel pad{{}, {"Fwd", "Fwd2"}, {"stick", "senseFwd", "senseLeft", "senseBwd", "senseRight"}, {"senseFwd2"}};
+    struct Row {
+        Model model;
+        QString modeKey;
+        int mode;
+        const Panel *panel;
+    };
+    const Row rows[] = {
+        {Model::Quimbel, "P2", 0, &work},  {Model::Quimbel, "P2", 1, &game}, {Model::Quimbel, "P2", 2, &mouse},
+        {Model::Quimbel, "P2", 3, &pad},   {Model::Quimbel, "P2", 7, &work}, {Model::Quimbel, "P2", 255, &work},
+        {Model::Quimbel, "P2", -1, &work}, {Model::Wenlo, "P1", 0, &game},   {Model::Wenlo, "P1", 1, &work},
+        {Model::Wenlo, "P1", 2, &mouse},   {Model::Wenlo, "P1", 3, &pad},    {Model::Wenlo, "P1", 7, &game},
+        {Model::Wenlo, "P1", 255, &game},  {Model::Gallix, "P1", 0, &game},  {Model::Gallix, "P1", 1, &work},
+        {Model::Gallix, "P1", 2, &mouse},  {Model::Gallix, "P1", 3, &pad},   {Model::Gallix, "P1", 7, &game},
+        {Model::Gallix, "P1", 255, &game},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(QStringLiteral("model %1 mode %2").arg(int(r.model)).arg(r.mode).toStdString());
+        Placed p(r.model, "std", r.mode);
+        EXPECT_NE(p.page.keyButton(r.modeKey), nullptr);
+        for (const QString &id : r.panel->keys)
+            EXPECT_NE(p.page.keyButton(id), nullptr) << id.toStdString();
+        for (const QString &id : r.panel->noKeys)
+            EXPECT_EQ(p.page.keyButton(id), nullptr) << id.toStdString();
+        for (const QString &d : r.panel->dropdowns)
+            EXPECT_NE(p.page.areaDropdown(d), nullptr) << d.toStdString();
+        for (const QString &d : r.panel->noDropdowns)
+            EXPECT_EQ(p.page.areaDropdown(d), nullptr) << d.toStdString();
+        if (r.panel == &pad) {
+            EXPECT_NE(p.page.keyArea()->findChild<QLabel *>("picture:asset/img/stick-view.png"), nullptr);
+            EXPECT_EQ(p.page.keyButton(r.modeKey)->color(), keycolor::pink());
+            // The Pad panel's rows are labelled.
+            QStringList labels;
+            for (TN *t : p.page.keyArea()->findChildren<TN *>())
+                labels << t->text();
+            for (const char *l : {"X ", "Y ", "Z ", "Rz", "Stick Emulation", "Sensitivity"})
+                EXPECT_TRUE(labels.contains(l)) << l;
+        }
+    }
+}
+
+TEST_F(SettingPageWidgets, SensitivityAndStickDropdownsShowTheStoredEntry)
+{
+    struct Row {
+        QString name;
+        int value, mode;
+        QString shown;
+    };
+    const Row rows[] = {{"senseFwd", 4, 0, "Normal"},   {"senseRight", 8, 0, "Low4"}, {"senseLeft", 0, 0, "High4"},
+                        {"senseFwd2", 0, 1, "OFF"},     {"senseFwd2", 7, 1, "Ex-High"},
+                        {"stickMode", 2, 3, "Left and View"}, {"senseBwd", 9, 0, ""}, {"stickMode", 3, 3, ""}};
+    for (const Row &r : rows) {
+        Placed p(Model::Quimbel, "std", r.mode);
+        p.params.insert(r.name, r.value);
+        KeyAreaContext ctx{"std", &p.params, modesOf(Model::Quimbel), gallixStickEmulate(), 0};
+        SettingPageModel model;
+        model.params = &p.params;
+        model.keys = &p.keys;
+        model.keyArea = quimbelarea::buildKeyLayout(ctx);
+        p.page.build(model);
+        const QString dd = r.name == "stickMode" ? "stick" : r.name;
+        ASSERT_NE(p.page.areaDropdown(dd), nullptr) << dd.toStdString();
+        EXPECT_EQ(p.page.areaDropdown(dd)->shownText(), r.shown) << r.name.toStdString();
+    }
+}
+
+TEST_F(SettingPageWidgets, QuimbelTabsShowKeysOrDials)
+{
+    Placed keysTab(Model::Quimbel, "std", 0, 0);
+    EXPECT_NE(keysTab.page.keyButton("Z1"), nullptr);
+    EXPECT_EQ(keysTab.page.keyButton("D1Left1"), nullptr);
+    EXPECT_EQ(keysTab.page.button(quimbelarea::keysTab)->text(), "Keys");
+    EXPECT_EQ(keysTab.page.button(quimbelarea::dialsTab)->text(), "Dials");
+    for (const QString &dir : {QString("std"), QString("flip")}) {
+        Placed dials(Model::Quimbel, dir, 0, 1);
+        EXPECT_EQ(dials.page.keyButton("Z1"), nullptr);
+        EXPECT_EQ(dials.page.keyButton("1"), nullptr);
+        // Columns: wheel, dial 1, dial 2, dial 3 (mirrored: the other way round).
+        const QStringList heads = dir == "std" ? QStringList{"P3", "P4", "P5", "P6"} : QStringList{"P6", "P5", "P4", "P3"};
+        for (int i = 1; i < heads.size(); ++i)
+            EXPECT_GT(dials.at(heads[i]).left(), dials.at(heads[i - 1]).left());
+        const QStringList dial1{"P4", "D1Left1", "D1Right1", "D1Left2", "D1Right2", "D1Left3", "D1Right3"};
+        for (int i = 1; i < dial1.size(); ++i)
+            EXPECT_EQ(dials.at(dial1[i]).top(), dials.at(dial1[i - 1]).bottom() + 1);
+        EXPECT_EQ(dials.page.keyButton("D2Left1")->color(), keycolor::lightBlue());
+        EXPECT_EQ(dials.page.keyButton("D3Left1")->color(), keycolor::brown());
+        EXPECT_EQ(dials.page.keyButton("D1Left1")->buttonSize(), QSize(170, 35));
+        EXPECT_EQ(dials.page.keyButton("Up1")->buttonSize(), QSize(150, 35));
+    }
+}
+
+} // namespace
