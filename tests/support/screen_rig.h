@@ -66,6 +66,9 @@ inline QJsonObject devicePort(const QString &model, int direction, bool assigned
                     {"releaseWait", 50},
                     {"keyCount", int(slotIds.size())},
                     {"channelCount", profile->channelCount},
+                    // The whole dump in one block: the shortened listening time takes it all.
+                    {"dumpBlockBytes", 8192},
+                    {"dumpGapMs", 0},
                     {"cells", QJsonObject{{"0004", 0}}},
                     {"channelCells", QJsonObject{{"0", cells}}},
                     {"replies", QJsonObject{{"ready;", id}}}};
@@ -126,7 +129,7 @@ inline std::unique_ptr<Rig> open(const QString &model, const QString &direction,
                                  const QJsonObject &extraCells = {}, bool wait = true)
 {
     resetModelTables();
-    tavrik::setDelayScale(0.02);
+    tavrik::setDelayScale(0.1);
     const int answer = (direction == "flip" || direction == "lh") ? 1 : 0;
     if (!shellrig::load(QJsonArray{devicePort(model, answer, assigned, mode, extraCells)})) {
         ADD_FAILURE() << "simulated device: " << shellrig::sim().lastError().toStdString();
@@ -146,10 +149,19 @@ inline std::unique_ptr<Rig> open(const QString &model, const QString &direction,
     }
     rig->window->resize(1280, 800);
     rig->window->show();
-    if (wait && !rig->waitLoaded()) {
+    // The first read has ended once its last values are in: the red LED and
+    // the last key of the dump.
+    const int ledR = extraCells.value("0102").toInt(10);
+    const QString lastKey = keySlots(model).last();
+    auto arrived = [&rig, ledR, lastKey, assigned] {
+        return rig->core()->param("ledR") == ledR
+               && (!assigned || !rig->core()->keys()->valueOr(lastKey, QString()).isEmpty());
+    };
+    if (wait && !(rig->waitLoaded() && shellrig::waitFor(arrived))) {
         ADD_FAILURE() << "the first channel read did not end";
         return nullptr;
     }
+    Rig::settle();
     return rig;
 }
 
