@@ -8,7 +8,7 @@
 
 #include "common/async.h"
 #include "common/const/option_lists.h"
-#include "common/file_name.h"
+#include "device/preset_store.h"
 #include "common/func.h"
 #include "common/list_selection.h"
 #include "device/device_profile.h"
@@ -397,7 +397,8 @@ QCoro::Task<> MacroEditorState::saveAsMacrofile()
     if (!self || !shown_ || !answer || answer->isEmpty())
         co_return;
     const auto &texts = currentStrings();
-    if (!isSafeFileName(*answer) || !writeFile(*answer)) {
+    // The one rule for a typed file name, shared with the preset files.
+    if (!PresetStore::safeName(*answer) || !writeFile(*answer)) {
         textUpdate(texts.main2().writeError(), 5);
         co_return;
     }
