@@ -279,21 +279,26 @@ void MacroEditorState::moveStep(int from, int to)
 
 // ---- fields
 
-void MacroEditorState::setIterationText(const QString &text)
+namespace {
+// A field's text taken as typed: an integer replaces the value at once.
+bool takeInteger(const QString &text, int &value)
 {
     const auto v = macro::parseDecimal(text);
-    iterationValid_ = v.has_value();
     if (v)
-        iterationCount_ = *v;
+        value = *v;
+    return v.has_value();
+}
+} // namespace
+
+void MacroEditorState::setIterationText(const QString &text)
+{
+    iterationValid_ = takeInteger(text, iterationCount_);
     emit changed();
 }
 
 void MacroEditorState::setWaitText(const QString &text)
 {
-    const auto v = macro::parseDecimal(text);
-    waitValid_ = v.has_value();
-    if (v)
-        waitTime_ = *v;
+    waitValid_ = takeInteger(text, waitTime_);
     emit changed();
 }
 
