@@ -420,4 +420,7 @@ void MacroEditor::refresh()
     }
     status_->setText(s.statusText());
     overlay()->setLoading(s.isLoading());
+    // The overlay stops the pointer; this stops the keys, so that no second
+    // write starts while one runs.
+    body()->setEnabled(!s.isLoading());
 }
