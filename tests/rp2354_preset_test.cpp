@@ -248,6 +248,26 @@ TEST_F(Store, ReadOnlyFolder)
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+TEST(PresetStoreLifetime, TheStoreOutlivingItsScreenTouchesNothing)
+{
+    auto s = Sundra2ViewState::create("tavrik-sundra2", "std", "/dev/none");
+    testenv::run(s->loadFiles());
+    const QString folder = s->presetFolder();
+    ScreenServices late;
+    late.askText = [](QString, QString) -> QCoro::Task<std::optional<QString>> {
+        co_await tavrik::delay(50);
+        co_return QStringLiteral("late");
+    };
+    s->setServices(late);
+    // The store's own task, as a view would start it, while the screen goes.
+    auto task = s->presets().saveAsPresetFile();
+    std::weak_ptr<Sundra2ViewState> weak = s;
+    s.reset();
+    EXPECT_TRUE(weak.expired());
+    testenv::run(std::move(task));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/late"));
+}
+
 // ---------------------------------------------------------------- the image
 
 // The expected image typed from the format: id, 50 parameter lines, four sections of 100.

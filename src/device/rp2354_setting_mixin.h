@@ -169,6 +169,10 @@ public:
     // One channel parameter: the cell 100 + 50 x channel + offset; on success
     // params[name] := value, a rebuild and "complete;"; else "main2.writeError".
     QCoro::Task<bool> writeChannelParam(QString name, int offset, int value);
+    // A drop-down's choice: its position in the options, written as the
+    // parameter (offset from the model's index, else the fallback); a text
+    // outside the options writes nothing.
+    QCoro::Task<> writeOption(QString name, QStringList options, QString value, int fallbackOffset);
     // The offset of a parameter name in the model's index, or the fallback.
     int paramOffset(const QString &name, int fallback) const;
     // A key button's press: the key selection page, then the write of its
@@ -205,6 +209,7 @@ private:
     bool shown_ = true;
     ScreenServices services_;
     std::unique_ptr<DumpReader> reader_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The RP2354 image of a preset: 451 lines joined by "\n", no line end after
