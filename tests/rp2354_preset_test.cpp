@@ -386,11 +386,10 @@ protected:
 TEST_F(PresetApply, UploadsTellsTheDeviceAndReadsTheChannelBack)
 {
     SetUpApply();
-    QStringList statuses;
-    QObject::connect(s.get(), &ChannelSettingCore::changed, [&] {
-        if (!s->statusText().isEmpty() && (statuses.isEmpty() || statuses.last() != s->statusText()))
-            statuses << s->statusText();
-    });
+    // The state outlives the test (its status timers): the list is shared.
+    const auto statuses = std::make_shared<QStringList>();
+    QObject::connect(s.get(), &ChannelSettingCore::statusShown, s.get(),
+                     [statuses](const QString &m) { *statuses << m; });
     testenv::run(s->readPresetFile());
     EXPECT_EQ(sim().file(kPort, "/remote/preset.dat"), presetText().toUtf8());
     QTRY_VERIFY_WITH_TIMEOUT(s->keys()->valueOr("1", "") == "a", 10000);
@@ -401,7 +400,7 @@ TEST_F(PresetApply, UploadsTellsTheDeviceAndReadsTheChannelBack)
     EXPECT_TRUE(writes.first().startsWith("FS:WRITE:/remote/preset.dat:"));
     EXPECT_EQ(writes.mid(setPreset + 1, 5),
               (QStringList{"curCh;", "version;", "releaseWait;", "keyboard;", "channel02;"}));
-    EXPECT_EQ(statuses.mid(0, 2), (QStringList{"Preset file loaded.", "Key contents have been updated."}));
+    EXPECT_EQ(statuses->mid(0, 2), (QStringList{"Preset file loaded.", "Key contents have been updated."}));
     // The device took the image into channel 1 (counted from 0).
     EXPECT_EQ(sim().cell(kPort, "1100"), 97);
     // 500 ms (here scaled) pass between "setPreset;" and "curCh;".
