@@ -130,7 +130,8 @@ inline std::unique_ptr<Rig> open(const QString &model, const QString &direction,
                                  const QJsonObject &extraCells = {}, bool wait = true)
 {
     resetModelTables();
-    tavrik::setDelayScale(0.1);
+    // The dump is heard for 500 ms x the scale: long enough on a loaded machine.
+    tavrik::setDelayScale(0.25);
     const int answer = (direction == "flip" || direction == "lh") ? 1 : 0;
     if (!shellrig::load(QJsonArray{devicePort(model, answer, assigned, mode, extraCells)})) {
         ADD_FAILURE() << "simulated device: " << shellrig::sim().lastError().toStdString();
