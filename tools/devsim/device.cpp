@@ -163,6 +163,10 @@ const Rule kRules[] = {
     {"FS:WRITE:", Match::Prefix, fsWrite},
     {"FS:DATA:", Match::Prefix, fsData},
     {"FS:END", Match::Exact, fsEnd},
+    {"xSTK", Match::Exact, [](Context &c) { return stickReading(c.device, 'x'); }},
+    {"ySTK", Match::Exact, [](Context &c) { return stickReading(c.device, 'y'); }},
+    {"calib", Match::Prefix, [](Context &c) { return calibCommand(c.device, c.command); }},
+    {"valCheck", Match::Prefix, [](Context &c) { return valCheck(c.device, c.argument); }},
     {"", Match::CellWrite, cellWrite},
 };
 
