@@ -110,10 +110,8 @@ void MouseCursorSetting::build()
                 const QString name = r.name;
                 slider = new SliderDebounce(
                     0, 0, r.max, r.max, QColor::fromRgba(themecolor::blue), QColor::fromRgba(themecolor::grey),
-                    [weak, name](double v) -> QCoro::Task<> {
-                        if (auto s = weak.lock())
-                            co_await s->changeSlider(name, v);
-                    },
+                    // A queued value still lands once the page has gone: the call holds the state.
+                    [state = state_, name](double v) { return state->changeSlider(name, v); },
                     true, column);
                 slider->setObjectName(r.name);
                 line->addWidget(slider, 1);

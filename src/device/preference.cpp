@@ -92,10 +92,8 @@ void Preference::build()
             auto *slider = new SliderDebounce(
                 state_->sliderValue(name), spec.min, spec.max, spec.divisions, QColor::fromRgba(themecolor::blue),
                 QColor::fromRgba(themecolor::grey),
-                [weak, setter](double v) -> QCoro::Task<> {
-                    if (auto s = weak.lock())
-                        co_await (s.get()->*setter)(v);
-                },
+                // A queued value still lands once the page has gone: the call holds the state.
+                [state = state_, setter](double v) { return (state.get()->*setter)(v); },
                 false, body);
             slider->setObjectName(name);
             slider->setFixedWidth(320);

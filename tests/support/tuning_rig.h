@@ -9,6 +9,7 @@
 #include "common/async.h"
 #include "common/ordered_map.h"
 #include "support/shell_rig.h"
+#include "support/test_env.h"
 
 namespace tuning {
 
