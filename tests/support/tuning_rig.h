@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStringList>
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include "common/async.h"
@@ -74,6 +75,12 @@ protected:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return weak.expired();
         }, ms);
+    }
+
+    // Now on the clock of the trace.
+    static double now()
+    {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
     }
 
     static SharedParamMap map(std::initializer_list<ParamMap::Entry> entries)
