@@ -48,8 +48,9 @@ protected:
     {
         QStringList out;
         for (const QString &w : sim().writes(port)) {
-            for (const QString &c : w.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-                out << c.trimmed() + QLatin1Char(';');
+            const QStringList parts = w.split(QLatin1Char(';'));
+            for (qsizetype i = 0; i + 1 < parts.size(); ++i)
+                out << parts[i].trimmed() + QLatin1Char(';');
         }
         return out;
     }
