@@ -1,6 +1,7 @@
 #include "main_entry.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -9,6 +10,7 @@
 #include "common/fonts.h"
 #include "common/func.h"
 #include "common/widget/page_stack.h"
+#include "device/picture_paths.h"
 #include "example_app.h"
 #include "i18n/locale_settings.h"
 #include "image_window_args.h"
@@ -49,6 +51,7 @@ void setupWindow(QWidget *window)
     window->setWindowTitle(AppWindow::title());
     window->setMinimumSize(AppWindow::minimumFrame);
     window->setMaximumSize(AppWindow::maximumFrame);
+    window->setWindowIcon(QIcon(tavrik::pictures::resource(tavrik::pictures::makerLogo)));
     QScreen *screen = window->screen();
     if (!screen)
         return;

@@ -108,7 +108,8 @@ QCoro::Task<bool> writeAll(PortHandle port, QByteArray bytes, int limitMs = kWri
 // an error, takes all waiting bytes and hands them to the user-interface
 // loop as one block. Blocks are never joined. The worker runs from start()
 // to stop(); stop() (and the destructor) joins it, so the port can be closed
-// safely afterwards.
+// safely afterwards. waitMs is how long the caller means to listen: the
+// worker's waits end then, so a stop at that time takes effect at once.
 class PortReader {
 public:
     PortReader(PortHandle port, int waitMs);

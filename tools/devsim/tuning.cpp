@@ -1,7 +1,7 @@
 // The stick and the device-wide settings of a simulated device: stick
 // readings from scripted lists, the range recording, and "valCheck" answered
 // from the setting cells.
-#include "sim.h"
+#include "rules.h"
 
 #include <QJsonArray>
 
@@ -58,6 +58,7 @@ bool parseStick(const QJsonObject &device, Stick *stick, std::string *error)
     return true;
 }
 
+namespace {
 std::optional<Blocks> stickReading(Device &d, char axis)
 {
     auto &list = axis == 'x' ? d.stick.x : d.stick.y;
@@ -68,9 +69,15 @@ std::optional<Blocks> stickReading(Device &d, char axis)
         return std::nullopt;
     return line(d, std::to_string(*reading));
 }
+} // namespace
 
-std::optional<Blocks> calibCommand(Device &d, const std::string &command)
+std::optional<Blocks> stickX(Context &c) { return stickReading(c.device, 'x'); }
+std::optional<Blocks> stickY(Context &c) { return stickReading(c.device, 'y'); }
+
+std::optional<Blocks> calibCommand(Context &c)
 {
+    Device &d = c.device;
+    const std::string &command = c.command;
     Stick &s = d.stick;
     if (command == "calibStart") {
         s.recording = true;
@@ -92,8 +99,10 @@ std::optional<Blocks> calibCommand(Device &d, const std::string &command)
 }
 
 // "valCheck" + slot: the value of the slot's cell ("0005" for 5), nothing when unset.
-std::optional<Blocks> valCheck(Device &d, const std::string &slot)
+std::optional<Blocks> valCheck(Context &c)
 {
+    Device &d = c.device;
+    const std::string &slot = c.argument;
     if (slot.empty() || slot.size() > 4 || slot.find_first_not_of("0123456789") != std::string::npos)
         return std::nullopt;
     const std::string cell = std::string(4 - slot.size(), '0') + slot;

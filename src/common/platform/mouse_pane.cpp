@@ -4,22 +4,14 @@
 
 #include "common/async.h"
 #include "common/console.h"
-#if __has_include("common/process_runner.h")
 #include "common/process_runner.h"
-#define TEMP_HAS_RUNNER 1
-#endif
 
 namespace {
 // The exit code is not looked at: the runner prints what went wrong.
 void runDetached(const QString &program, const QStringList &arguments)
 {
     auto run = [](QString program, QStringList arguments) -> QCoro::Task<> {
-#ifdef TEMP_HAS_RUNNER
         co_await terminalProcess(std::move(program), std::move(arguments));
-#else
-        consolePrint(program + arguments.join(QLatin1Char(' ')));
-        co_return;
-#endif
     };
     tavrik::startDetached(run(program, arguments), QStringLiteral("mouse settings"));
 }
@@ -71,5 +63,5 @@ void LinuxMousePane::open()
             return;
         }
     }
-    consolePrint(QStringLiteral("No mouse settings program found"));
+    consolePrint(QStringLiteral("No mouse settings program found on PATH"));
 }
