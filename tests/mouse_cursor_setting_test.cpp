@@ -1,15 +1,20 @@
 // The mouse and trackball page against simulated devices: what each model
 // shows, the addresses it writes, and what reaches the opener's map.
+#include <QFile>
+#include <QPushButton>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
 
+#include "common/platform/mouse_pane.h"
 #include "common/widget/slider_debounce.h"
 #include "common/widget/tick_box.h"
 #include "common/widget/tn.h"
 #include "device/mouseCursorSetting.h"
 #include "device/mouse_cursor_setting_state.h"
 #include "i18n/locale_settings.h"
+#include "support/capture.h"
+#include "support/stand_in.h"
 #include "support/tuning_rig.h"
 
 using namespace tuning;
@@ -271,6 +276,67 @@ TEST_F(MousePageTest, JapaneseTexts)
     LocaleSettings::setLocale(AppLocale::en);
     EXPECT_EQ(page->title(), "Mouse Related Setting");
     EXPECT_EQ(page->tickBox("invertX")->accessibleName(), "Invert X");
+}
+
+// ---- the system's mouse settings
+
+class MousePaneTest : public MousePageTest {
+protected:
+    testenv::StandIns standIns;
+    // A stand-in that writes its arguments into a file named after it.
+    QString record(const QString &name)
+    {
+        const QString file = standIns.folder() + "/" + name + ".args";
+        standIns.add(name, "echo \"$@\" > '" + file + "'");
+        return file;
+    }
+    static QString readAll(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+    }
+};
+
+TEST_F(MousePaneTest, TheButtonRunsTheFirstSettingsProgramOnPath)
+{
+    const QString gnome = record("gnome-control-center");
+    const QString kde = record("kcmshell6");
+    const QString open = record("open");
+    qputenv("PATH", standIns.folder().toUtf8());
+    auto page = MousePageTest::open("tavrik-rovane", fullMap(0));
+    QTest::mouseClick(page->osSettingButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !readAll(gnome).isEmpty(); }));
+    EXPECT_EQ(readAll(gnome), "mouse");
+    EXPECT_FALSE(QFile::exists(kde));
+    EXPECT_FALSE(QFile::exists(open));
+
+    QFile::remove(standIns.folder() + "/gnome-control-center");
+    QTest::mouseClick(page->osSettingButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !readAll(kde).isEmpty(); }));
+    EXPECT_EQ(readAll(kde), "kcm_mouse");
+    EXPECT_FALSE(QFile::exists(open));
+}
+
+TEST_F(MousePaneTest, NothingFoundIsAConsoleLineOnly)
+{
+    testenv::Capture capture;
+    record("open");
+    qputenv("PATH", QByteArray());
+    auto page = MousePageTest::open("tavrik-gallix", fullMap(0));
+    QTest::mouseClick(page->osSettingButton(), Qt::LeftButton);
+    EXPECT_TRUE(capture.console().contains("No mouse settings program found on PATH"));
+    testenv::spin(50);
+    EXPECT_FALSE(QFile::exists(standIns.folder() + "/open.args"));
+    EXPECT_TRUE(page->statusLine()->text().isEmpty());
+}
+
+TEST_F(MousePaneTest, TheMacFormOpensThePreferencePane)
+{
+    const QString open = record("open");
+    MacMousePane pane;
+    pane.open();
+    ASSERT_TRUE(waitFor([&] { return !readAll(open).isEmpty(); }));
+    EXPECT_EQ(readAll(open), "/System/Library/PreferencePanes/Mouse.prefPane/");
 }
 
 } // namespace

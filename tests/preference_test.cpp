@@ -10,6 +10,7 @@
 #include "device/preference.h"
 #include "device/preference_state.h"
 #include "i18n/locale_settings.h"
+#include "support/capture.h"
 #include "support/tuning_rig.h"
 
 using namespace tuning;
@@ -272,6 +273,38 @@ TEST_F(PreferencePageTest, ClosingThePageMidReadStillStoresTheValues)
     ASSERT_TRUE(waitGone(state));
     EXPECT_EQ(params->value("neutralOverShootGuard"), 1);
     EXPECT_EQ(params->value("doubleTapThreshold"), 20);
+}
+
+TEST_F(PreferencePageTest, SilentTriesAreRetriedUpToFive)
+{
+    load(devicePort("tavrik-fenrik", goodCells({{"0008", 40}})));
+    ASSERT_TRUE(sim().setFailure(
+        kPort, QJsonObject{{"scripts", QJsonArray{QJsonObject{{"command", "valCheck8;"}, {"times", 2},
+                                                              {"reply", QJsonValue::Null}}}}}));
+    auto params = map({{"channel", 0}});
+    testenv::Capture capture;
+    auto page = openRead("tavrik-fenrik", params);
+    EXPECT_EQ(commands(), (QStringList{"valCheck5;", "valCheck7;", "valCheck8;", "valCheck8;", "valCheck8;",
+                                       "valCheck10;"}));
+    EXPECT_EQ(params->value("tapHoldThreshold"), 40);
+    EXPECT_EQ(capture.consoleOnly().filter("tapHoldThreshold"),
+              (QStringList{"tapHoldThreshold: 8", "tapHoldThreshold:65535", "tapHoldThreshold:65535",
+                           "tapHoldThreshold:40"}));
+}
+
+TEST_F(PreferencePageTest, AFailedSaveFailsTheWrite)
+{
+    load(devicePort("tavrik-sundra2", goodCells()));
+    auto params = map({{"channel", 0}});
+    auto page = openRead("tavrik-sundra2", params);
+    ASSERT_TRUE(sim().setFailure(
+        kPort, QJsonObject{{"scripts", QJsonArray{QJsonObject{{"command", "eepSave;"}, {"failWrite", true},
+                                                              {"times", 5}}}}}));
+    sim().clearTrace();
+    testenv::run(page->state()->changeDoubleTapThreshold(15));
+    EXPECT_EQ(page->statusLine()->text(), writeError());
+    EXPECT_EQ(params->value("doubleTapThreshold"), 20);
+    EXPECT_EQ(commands(), QStringList{"001015;"});
 }
 
 } // namespace

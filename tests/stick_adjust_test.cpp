@@ -364,4 +364,37 @@ TEST_F(StickPageTest, TheMessageClearsAfterFiveSeconds)
     EXPECT_GE(clock.elapsed(), 4900);
 }
 
+TEST_F(StickPageTest, FailedCellWritesAfterGoodReadingsAreReported)
+{
+    struct Case {
+        QString id;
+        QString failing;
+        QPushButton *(StickAdjust::*button)() const;
+        QString cell;
+    };
+    const Case cases[] = {
+        {"tavrik-pirok", "903*", &StickAdjust::calibrationButton, "902"},
+        {"tavrik-gallix", "0001*", &StickAdjust::calibrationButton, "0002"},
+        {"tavrik-corvel", "904*", &StickAdjust::setAngleButton, ""},
+        {"tavrik-wenlo", "0003*", &StickAdjust::setAngleButton, ""},
+        {"tavrik-gallix", "0002*", &StickAdjust::setDefaultButton, "0003"},
+    };
+    for (const Case &c : cases) {
+        QJsonObject dev = stick(612, 812);
+        if (c.button == &StickAdjust::calibrationButton)
+            dev = stick(512, 512);
+        load(devicePort(c.id, dev));
+        ASSERT_TRUE(sim().setFailure(
+            kPort, QJsonObject{{"scripts", QJsonArray{QJsonObject{{"command", c.failing}, {"failWrite", true}}}}}));
+        auto page = open(c.id, map({{"hole", 0}}));
+        click((page.get()->*c.button)());
+        ASSERT_TRUE(waitStatus(page.get(), t().main2().writeError())) << c.failing.toStdString();
+        // Every command still goes out, "complete;" too.
+        ASSERT_TRUE(waitFor([&] { return commands().contains("complete;"); })) << c.failing.toStdString();
+        if (!c.cell.isEmpty()) {
+            EXPECT_TRUE(sim().cell(kPort, c.cell).has_value()) << c.failing.toStdString();
+        }
+    }
+}
+
 } // namespace

@@ -52,7 +52,10 @@ QString asStored(int v) { return QString::number(v); }
 
 MouseRow heading(int column, const char *key, MouseRow::When when = MouseRow::When::Always)
 {
-    MouseRow r{MouseRow::Kind::Heading, column, QString::fromLatin1(key)};
+    MouseRow r;
+    r.kind = MouseRow::Kind::Heading;
+    r.column = column;
+    r.label = QString::fromLatin1(key);
     r.when = when;
     return r;
 }
@@ -60,8 +63,12 @@ MouseRow heading(int column, const char *key, MouseRow::When when = MouseRow::Wh
 MouseRow slider(int column, const char *key, const char *name, int max, std::function<QString(int)> text,
                 MouseRow::When when = MouseRow::When::Always, const char *prefix = "")
 {
-    MouseRow r{MouseRow::Kind::Slider, column, QString::fromLatin1(key), QString::fromLatin1(prefix),
-               QString::fromLatin1(name)};
+    MouseRow r;
+    r.kind = MouseRow::Kind::Slider;
+    r.column = column;
+    r.label = QString::fromLatin1(key);
+    r.prefix = QString::fromLatin1(prefix);
+    r.name = QString::fromLatin1(name);
     r.max = max;
     r.valueText = std::move(text);
     r.when = when;
@@ -71,10 +78,20 @@ MouseRow slider(int column, const char *key, const char *name, int max, std::fun
 MouseRow checks(int column, std::initializer_list<std::pair<const char *, const char *>> boxes,
                 MouseRow::When when = MouseRow::When::Always)
 {
-    MouseRow r{MouseRow::Kind::Checks, column};
+    MouseRow r;
+    r.kind = MouseRow::Kind::Checks;
+    r.column = column;
     for (const auto &[key, name] : boxes)
         r.checks.append({QString::fromLatin1(key), QString::fromLatin1(name)});
     r.when = when;
+    return r;
+}
+
+MouseRow picture(int column)
+{
+    MouseRow r;
+    r.kind = MouseRow::Kind::Picture;
+    r.column = column;
     return r;
 }
 
@@ -89,7 +106,7 @@ const std::vector<MouseRow> &allRows()
         slider(1, "mouse.cursorScaleY", "cursorScaleY", 20, asStored, W::BoostModels),
         slider(1, "mouse.ballAngle", "ballAngle", 160, [](int v) { return QString::number(v - 80); },
                W::BoostModels),
-        MouseRow{MouseRow::Kind::Picture, 1},
+        picture(1),
         heading(1, "mouse.opDirection"),
         checks(1, {{"mouse.invertX", "invertX"}, {"mouse.invertY", "invertY"}, {"mouse.swapXY", "swapXY"}}),
 

@@ -20,8 +20,8 @@ struct MouseRow {
     // Which profiles show the row.
     enum class When { Always, Trackball, BoostModels };
 
-    Kind kind;
-    int column;               // 1 to 4, left to right
+    Kind kind = Kind::Heading;
+    int column = 4;           // 1 to 4, left to right
     QString label;            // catalogue key of the heading or the slider's label
     QString prefix;           // put before the label ("X ", "Y ")
     QString name;             // the slider's parameter
