@@ -11,6 +11,7 @@
 #include "common/theme.h"
 #include "common/widget/dropdown_item.h"
 #include "common/widget/log_export.h"
+#include "common/widget/page_button.h"
 #include "common/widget/tn.h"
 #include "i18n/locale_settings.h"
 #include "later_pages.h"
@@ -20,16 +21,6 @@ namespace {
 constexpr QRgb kRed = 0xFFF44336;
 constexpr char32_t kDownloadGlyph = 0xF019;
 const QString kAddressKey = QStringLiteral("address");
-
-QPushButton *makeButton(const QString &objectName, QWidget *parent)
-{
-    auto *b = new QPushButton(parent);
-    b->setObjectName(objectName);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setMinimumSize(140, 36);
-    b->setFont(TN::standardFont(14, 500));
-    return b;
-}
 } // namespace
 
 QWidget *makePointerEditPage() { return new PointerEdit; }
@@ -104,12 +95,12 @@ void PointerEdit::build()
     column->addWidget(status_);
 
     auto *buttons = new QHBoxLayout;
-    modify_ = makeButton(QStringLiteral("modify"), body);
+    modify_ = makePageButton(QStringLiteral("modify"), body);
     connect(modify_, &QPushButton::clicked, this, [weak] {
         if (auto s = weak.lock())
             tavrik::startDetached(s->flashEEPROM(), QStringLiteral("flashEEPROM"));
     });
-    export_ = makeButton(QStringLiteral("exportLog"), body);
+    export_ = makePageButton(QStringLiteral("exportLog"), body);
     export_->setText(QStringLiteral("Export Log"));
     connect(export_, &QPushButton::clicked, this, [this] { tavrik::startDetached(exportLog(), QStringLiteral("exportLog")); });
     buttons->addWidget(modify_);
@@ -144,17 +135,11 @@ void PointerEdit::refresh()
     recordB_->setStyleSheet(field);
     status_->set(state_->statusText(), 14, 500, QColor::fromRgba(kRed));
 
-    const auto style = [](const QColor &c) {
-        return QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 4px;"
-                              " padding: 0 12px; }"
-                              "QPushButton:disabled { background: %2; }")
-            .arg(cssColor(c), cssColor(QColor::fromRgba(themecolor::disabledButton)));
-    };
     modify_->setText(t.pointer().modify());
     modify_->setEnabled(state_->canModify());
-    modify_->setStyleSheet(style(AppTheme::primaryButtonColor()));
+    colourPageButton(modify_, AppTheme::primaryButtonColor());
     export_->setIcon(glyphIcon(kDownloadGlyph, GlyphStyle::solid, 14, Qt::white));
-    export_->setStyleSheet(style(AppTheme::primaryButtonColor()));
+    colourPageButton(export_, AppTheme::primaryButtonColor());
 }
 
 QCoro::Task<> PointerEdit::exportLog()

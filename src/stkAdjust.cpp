@@ -7,6 +7,7 @@
 #include "common/async.h"
 #include "common/theme.h"
 #include "common/widget/overlay_loading.h"
+#include "common/widget/page_button.h"
 #include "common/widget/page_stack.h"
 #include "common/widget/tn.h"
 #include "i18n/locale_settings.h"
@@ -16,28 +17,6 @@
 namespace {
 constexpr QRgb kRed = 0xFFF44336;
 constexpr QRgb kGreen = 0xFF4CAF50;
-
-QPushButton *makeButton(const QString &objectName, QWidget *parent)
-{
-    auto *b = new QPushButton(parent);
-    b->setObjectName(objectName);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setMinimumSize(120, 36);
-    b->setFont(TN::standardFont(14, 500));
-    return b;
-}
-
-void colour(QPushButton *b, const QColor &c)
-{
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 4px;"
-                                    " padding: 0 12px; }"
-                                    "QPushButton:pressed { background: %2; }"
-                                    "QPushButton:disabled { background: %3; }"
-                                    "QPushButton:focus { border: 2px solid %4; }")
-                         .arg(cssColor(c), cssColor(c.darker(115)),
-                              cssColor(QColor::fromRgba(themecolor::disabledButton)),
-                              cssColor(AppTheme::textColor())));
-}
 } // namespace
 
 QWidget *makeStickAdjustPage(const QString &address, const QString &deviceName, SharedParamMap params)
@@ -99,16 +78,16 @@ void StickAdjust::build()
         column->addSpacing(16);
     };
 
-    calibration_ = makeButton(QStringLiteral("calibration"), page);
+    calibration_ = makePageButton(QStringLiteral("calibration"), page);
     connect(calibration_, &QPushButton::clicked, this, start(&StickAdjustState::neutralAdjust, "neutralAdjust"));
     section(neutral_, calibration_, nullptr);
     if (state_->isLong()) {
-        range_ = makeButton(QStringLiteral("rangeCalibrate"), page);
+        range_ = makePageButton(QStringLiteral("rangeCalibrate"), page);
         connect(range_, &QPushButton::clicked, this,
                 start(&StickAdjustState::startRangeCalibration, "startRangeCalibration"));
         section(rangeSection_, range_, &rangeStatus_);
     }
-    setAngle_ = makeButton(QStringLiteral("setAngle"), page);
+    setAngle_ = makePageButton(QStringLiteral("setAngle"), page);
     connect(setAngle_, &QPushButton::clicked, this, start(&StickAdjustState::angleAdjust, "angleAdjust"));
     section(angle_, setAngle_, nullptr);
 
@@ -119,10 +98,10 @@ void StickAdjust::build()
 
     auto *last = new QHBoxLayout;
     last->addStretch(1);
-    setDefault_ = makeButton(QStringLiteral("setDefault"), page);
+    setDefault_ = makePageButton(QStringLiteral("setDefault"), page);
     connect(setDefault_, &QPushButton::clicked, this, start(&StickAdjustState::defaultSet, "defaultSet"));
     last->addWidget(setDefault_);
-    backHome_ = makeButton(QStringLiteral("backHome"), page);
+    backHome_ = makePageButton(QStringLiteral("backHome"), page);
     connect(backHome_, &QPushButton::clicked, this, [this] { PageStack::closePage(this); });
     last->addWidget(backHome_);
     column->addLayout(last);
@@ -141,18 +120,18 @@ void StickAdjust::refresh()
     angle_.hint->set(t.stk().inputFwd(), 13, 400, text);
     const QColor green = QColor::fromRgba(kGreen);
     calibration_->setText(t.stk().calibration());
-    colour(calibration_, green);
+    colourPageButton(calibration_, green);
     setAngle_->setText(t.stk().setAngle());
-    colour(setAngle_, green);
+    colourPageButton(setAngle_, green);
     setDefault_->setText(t.stk().setDefault());
-    colour(setDefault_, QColor::fromRgba(kRed));
+    colourPageButton(setDefault_, QColor::fromRgba(kRed));
     backHome_->setText(t.backHome());
-    colour(backHome_, AppTheme::secondaryButtonColor());
+    colourPageButton(backHome_, AppTheme::secondaryButtonColor());
     if (range_) {
         rangeSection_.heading->set(t.stk().rangeAdjustment(), 18, 700, text);
         rangeSection_.hint->set(t.stk().rangeExp(), 13, 400, text);
         range_->setText(t.stk().rangeCalibrate());
-        colour(range_, green);
+        colourPageButton(range_, green);
         range_->setEnabled(state_->rangeCountdown() < 1);
         const std::optional<bool> calibrated = state_->rangeCalibrated();
         if (state_->rangeCountdown() >= 1)
