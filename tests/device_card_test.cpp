@@ -177,7 +177,7 @@ TEST(VersionFile, FirstLineNamesTheNewestFirmware)
 
 TEST_F(Card, NewerFirmwareIsFetchedAndSaved)
 {
-    const QByteArray firmware("\x7f" "ELF firmware bytes\0\x01\x02", 24);
+    const QByteArray firmware("\x7f" "ELF firmware bytes\0\x01\x02", 22);
     server.set("/product/tavrik-gallix/update.dat", "LATESTVER13;\nchanges\n");
     server.set("/product/tavrik-gallix/firmware/Tavrik-Gallix-v13.bin", firmware);
     testenv::Capture capture;
