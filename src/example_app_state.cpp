@@ -220,12 +220,7 @@ QStringList listPortNames()
         // A listing that fails finds no ports; the overlay still comes down.
         AppLogger::log(QStringLiteral("Error:") + e.stackTrace());
     }
-    QStringList names;
-    for (const PortInfo &info : listed) {
-        if (!names.contains(info.name))
-            names << info.name;
-    }
-    return names;
+    return distinctPortNames(listed);
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "appControl.h"
 #include "common/async.h"
 #include "common/console.h"
 #include "common/fonts.h"
@@ -60,7 +61,14 @@ void setupWindow(QWidget *window)
     window->setGeometry(firstWindowFrame(screen->geometry(), scale));
 }
 
-QCoro::Task<> activeWindowCheck() { co_return; }
+QCoro::Task<> activeWindowCheck()
+{
+    QCoro::AsyncGenerator<QString> names = co_await startActiveWindowHook();
+    QCORO_FOREACH(const QString &name, names) {
+        if (!name.isEmpty())
+            checkActiveProcessChannel(name);
+    }
+}
 
 std::unique_ptr<AppWindow> startMainWindow()
 {

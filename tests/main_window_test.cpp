@@ -425,10 +425,4 @@ TEST(StartUp, SetUpFolderMoveAndWatchComeBeforeTheMainWindowScreen)
     ASSERT_TRUE(waitFor([&] { return !window->home()->state()->scanRunning(); }));
 }
 
-TEST(StartUp, TheFrontmostWatchIsANoOpForNow)
-{
-    testenv::run(activeWindowCheck());
-    SUCCEED();
-}
-
 } // namespace

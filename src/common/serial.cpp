@@ -560,3 +560,13 @@ std::vector<PortInfo> listPorts()
     sp->sp_free_port_list(list);
     return result;
 }
+
+QStringList distinctPortNames(const std::vector<PortInfo> &listed)
+{
+    QStringList names;
+    for (const PortInfo &info : listed) {
+        if (!names.contains(info.name))
+            names << info.name;
+    }
+    return names;
+}

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -181,3 +182,5 @@ struct PortInfo {
 // The library's port list, in its order (repeats kept). Empty without the
 // library; raises SerialException when the listing itself fails.
 std::vector<PortInfo> listPorts();
+// The names of a listing, each once, in the order of first appearance.
+QStringList distinctPortNames(const std::vector<PortInfo> &listed);
