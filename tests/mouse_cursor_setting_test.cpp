@@ -41,6 +41,7 @@ protected:
     std::unique_ptr<MouseCursorSetting> open(const QString &id, SharedParamMap params)
     {
         auto page = std::make_unique<MouseCursorSetting>(kPort, params, id);
+        watch(page->state().get());
         page->resize(1280, 800);
         page->show();
         return page;
@@ -200,7 +201,7 @@ TEST_F(MousePageTest, AFailedWriteKeepsTheMapAndTurnsTheBoxBack)
     auto page = open("tavrik-fenrik", params);
     TickBox *invert = page->tickBox("invertY");
     QTest::mouseClick(invert, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return page->statusLine()->text() == writeError(); }));
+    ASSERT_TRUE(sawStatus(writeError()));
     EXPECT_FALSE(invert->isChecked());
     EXPECT_EQ(params->value("invertY"), 0);
 

@@ -33,6 +33,7 @@ protected:
     std::unique_ptr<PointerEdit> open()
     {
         auto page = std::make_unique<PointerEdit>();
+        watch(page->state().get());
         page->resize(900, 700);
         page->show();
         return page;
@@ -42,10 +43,7 @@ protected:
         field->setFocus();
         QTest::keyClicks(field, text);
     }
-    static bool waitStatus(PointerEdit *page, const QString &text)
-    {
-        return waitFor([&] { return page->statusLine()->text() == text; });
-    }
+    bool waitStatus(PointerEdit *, const QString &text) { return sawStatus(text); }
 };
 
 TEST_F(PointerEditTest, OnlyArduinoPortsAreOffered)

@@ -31,6 +31,7 @@ protected:
     std::unique_ptr<Preference> open(const QString &id, SharedParamMap params)
     {
         auto page = std::make_unique<Preference>(kPort, params, id);
+        watch(page->state().get());
         page->resize(900, 700);
         page->show();
         return page;
@@ -224,14 +225,16 @@ TEST_F(PreferencePageTest, FailedWrites)
     ASSERT_TRUE(sim().setFailure(kPort, QJsonObject{{"openFails", true}}));
     testenv::run(page->state()->changeTapHoldThreshold(40));
     EXPECT_EQ(page->statusLine()->text(), writeError());
+    EXPECT_TRUE(sawStatus(writeError()));
     EXPECT_EQ(params->value("tapHoldThreshold"), 20);
     EXPECT_EQ(page->valueText("tapHoldThreshold")->text(), "200.0 ms");
 
     // The mode: the message after the pause, the overlay off, the box back.
+    ASSERT_TRUE(sawStatus(QString()));
     TickBox *mode = page->tickBox("iMode");
     QTest::mouseClick(mode, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !page->overlay()->isLoading(); }));
-    EXPECT_EQ(page->statusLine()->text(), writeError());
+    EXPECT_TRUE(sawStatus(writeError()));
     EXPECT_FALSE(mode->isChecked());
     EXPECT_EQ(params->value("iMode"), 0);
     EXPECT_TRUE(sim().writes(kPort).filter("sreset").isEmpty());

@@ -106,8 +106,12 @@ protected:
     std::unique_ptr<StickAdjust> open(const QString &id, SharedParamMap params)
     {
         auto page = std::make_unique<StickAdjust>(kPort, id, params);
+        watch(page->state().get());
         page->resize(900, 700);
         page->show();
+        // The long format reads its range status first: let that exchange end.
+        if (page->state()->isLong())
+            EXPECT_TRUE(waitFor([&] { return !page->rangeStatus()->text().isEmpty(); }));
         return page;
     }
     static void click(QPushButton *b)
@@ -116,10 +120,7 @@ protected:
         QTest::mouseClick(b, Qt::LeftButton);
     }
     // Waits for the page's message line to show the text.
-    static bool waitStatus(StickAdjust *page, const QString &text)
-    {
-        return waitFor([&] { return page->statusLine()->text() == text; });
-    }
+    bool waitStatus(StickAdjust *, const QString &text) { return sawStatus(text); }
     static QJsonObject stick(const QJsonValue &x, const QJsonValue &y, const QJsonObject &more = {})
     {
         QJsonObject s{{"x", x}, {"y", y}};
@@ -307,7 +308,7 @@ TEST_F(StickPageTest, RangeCalibrationFailures)
         ASSERT_TRUE(waitStatus(page.get(), c.message));
         ASSERT_TRUE(waitFor([&] { return commands().size() == c.commands.size(); }));
         EXPECT_EQ(commands(), c.commands);
-        EXPECT_FALSE(page->overlay()->isLoading());
+        EXPECT_FALSE(page->overlay()->isLoading()) << c.message.toStdString();
     }
 
     // No "calibStart" in the answer.

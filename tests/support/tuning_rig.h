@@ -9,6 +9,7 @@
 
 #include "common/async.h"
 #include "common/ordered_map.h"
+#include "common/page_state.h"
 #include "support/shell_rig.h"
 #include "support/test_env.h"
 
@@ -36,7 +37,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(sim().ok()) << sim().loadError().toStdString();
-        tavrik::setDelayScale(0.02);
+        tavrik::setDelayScale(0.05);
     }
     void TearDown() override { tavrik::setDelayScale(1.0); }
 
@@ -84,10 +85,39 @@ protected:
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
     }
 
+    // Records every message a page's state shows, so that a short-lived one
+    // is not missed by polling.
+    void watch(PageState *state)
+    {
+        QObject::connect(state, &PageState::changed, state, [this, state, last = QString()]() mutable {
+            // A redraw that keeps the message is not a new one.
+            if (state->statusText() != last)
+                seen_ << state->statusText();
+            last = state->statusText();
+        });
+    }
+    // Waits until a watched page shows the text after the last one waited for.
+    bool sawStatus(const QString &text, int ms = 20000)
+    {
+        return waitFor([&] {
+            for (qsizetype i = mark_; i < seen_.size(); ++i) {
+                if (seen_[i] == text) {
+                    mark_ = i + 1;
+                    return true;
+                }
+            }
+            return false;
+        }, ms);
+    }
+
     static SharedParamMap map(std::initializer_list<ParamMap::Entry> entries)
     {
         return std::make_shared<ParamMap>(entries);
     }
+
+private:
+    QStringList seen_;
+    qsizetype mark_ = 0;
 };
 
 } // namespace tuning
