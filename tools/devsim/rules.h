@@ -26,4 +26,11 @@ std::optional<Blocks> channelDump(Context &c);
 // "setPreset": the stored "/remote/preset.dat" into the current channel.
 std::optional<Blocks> setPreset(Context &c);
 
+// The stick and the device-wide settings (tuning.cpp): "xSTK", "ySTK", the
+// "calib..." commands, and "valCheckN" answered from the slot cells.
+std::optional<Blocks> stickX(Context &c);
+std::optional<Blocks> stickY(Context &c);
+std::optional<Blocks> calibCommand(Context &c);
+std::optional<Blocks> valCheck(Context &c);
+
 } // namespace devsim
