@@ -412,7 +412,7 @@ TEST_F(PresetApply, UploadsTellsTheDeviceAndReadsTheChannelBack)
         if (e.text == "curCh;" && setAt > 0 && curAt == 0)
             curAt = e.time;
     }
-    EXPECT_GE(curAt - setAt, 500 * 0.02);
+    EXPECT_GE(curAt - setAt, 500 * tavrik::delayScale());
 }
 
 TEST_F(PresetApply, FailuresShowTheWriteErrorAndBringTheOverlayDown)
