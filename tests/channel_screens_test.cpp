@@ -367,6 +367,7 @@ TEST_F(Screens, EachModelShowsItsPartsOfThePage)
             EXPECT_EQ(p->modeDropdown()->items(), r.modes);
         EXPECT_EQ(p->button("stickAdjustment")->isVisible(), r.stick);
         EXPECT_EQ(p->picture()->parentWidget()->size(), r.picture);
+        EXPECT_EQ(p->picture()->size(), r.picture);
         EXPECT_EQ(p->ledRow(0)->max(), r.ledMax);
         // One row: the mode drop-down beside the channel's; two: under it.
         const int dy = p->modeDropdown()->mapTo(p, QPoint()).y() - p->channelDropdown()->mapTo(p, QPoint()).y();
