@@ -477,7 +477,7 @@ void FirmUpdateState::textUpdate(const QString &text, int seconds)
     statusText_ = text;
     rebuild();
     // Each text has its own timer, never cancelled: an older one may clear a newer text.
-    QTimer::singleShot(seconds * 1000, this, [this] {
+    QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, this, [this] {
         if (!live())
             return;
         statusText_.clear();

@@ -7,17 +7,15 @@
 
 namespace {
 
-// avrdude's configuration: beside the program's own prefix first (a build
-// under /usr/local), then the system's.
+// avrdude's configuration beside the program's own: "etc" under its prefix,
+// which for the system's /usr is "/etc" (Debian's /etc/avrdude.conf).
 QString avrdudeConfig(const QString &avrdude)
 {
-    const QString prefix = QFileInfo(QFileInfo(avrdude).canonicalFilePath()).dir().absoluteFilePath("..");
-    const QStringList candidates{QDir::cleanPath(prefix + "/etc/avrdude.conf"), QStringLiteral("/etc/avrdude.conf")};
-    for (const QString &c : candidates) {
-        if (QFileInfo(c).isFile())
-            return c;
-    }
-    return {};
+    const QString prefix =
+        QDir::cleanPath(QFileInfo(QFileInfo(avrdude).canonicalFilePath()).dir().absoluteFilePath(".."));
+    const QString conf = prefix == QLatin1String("/usr") ? QStringLiteral("/etc/avrdude.conf")
+                                                          : prefix + QStringLiteral("/etc/avrdude.conf");
+    return QFileInfo(conf).isFile() ? conf : QString();
 }
 
 bool present(const QString &folder, const QString &name)
