@@ -80,7 +80,7 @@ TEST(TerminalProcess, GivesTheExitCodeAndPrintsStandardError)
         EXPECT_EQ(testenv::run(terminalProcess(c.program, {})), c.code);
         EXPECT_TRUE(capture.linesStarting("error: ").isEmpty());
         if (c.program == "tool-ok") {
-            EXPECT_EQ(capture.console(), QStringList{"to stderr\n"});
+            EXPECT_EQ(capture.console(), QStringList{"to stderr"});
         }
     }
 }

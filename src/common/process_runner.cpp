@@ -123,9 +123,17 @@ QCoro::Task<int> terminalProcess(QString executable, QStringList arguments)
         consolePrint(QStringLiteral("error: ") + out.error);
         co_return 1;
     }
+    // A console line is one line (its control characters are escaped), so the
+    // text goes out line by line.
     const QString err = tavrik::decodeWhole(out.standardError);
-    if (!err.isEmpty())
-        consolePrint(err);
+    QStringList lines = err.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QString &line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        consolePrint(line);
+    }
     co_return out.exitCode;
 }
 
