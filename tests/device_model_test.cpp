@@ -7,6 +7,7 @@
 
 #include "common/const/key_catalogue.h"
 #include "common/const/option_lists.h"
+#include "device/channel_screen.h"
 #include "device/device_registry.h"
 #include "device/model_tables.h"
 
@@ -245,15 +246,24 @@ TEST(Profiles, LegacyModelsShareTheLegacyCodeTable)
     EXPECT_NE(profile("tavrik-gallix").keyCodes.constData(), profile("tavrik-rovane").keyCodes.constData());
 }
 
-TEST(Profiles, ViewBuilderMakesAPageNamingTheModel)
+TEST(Profiles, ViewBuilderMakesTheModelsScreen)
 {
     for (const ProfileRow &r : rows) {
         SCOPED_TRACE(r.id);
         std::unique_ptr<QWidget> page(profile(r.id).viewBuilder(r.id, r.directionOther, "/dev/ttyACM0"));
         ASSERT_TRUE(page);
-        const auto labels = page->findChildren<QLabel *>();
-        ASSERT_EQ(labels.size(), 1);
-        EXPECT_EQ(labels.first()->text(), r.model);
+        // The channel screens, or a page naming the model until its screen exists.
+        if (auto *screen = qobject_cast<ChannelScreen *>(page.get())) {
+            EXPECT_EQ(screen->objectName(), QString(r.model) + "View");
+            EXPECT_EQ(screen->deviceName(), r.id);
+            EXPECT_EQ(screen->direction(), r.directionOther);
+            EXPECT_EQ(screen->address(), "/dev/ttyACM0");
+        } else {
+            EXPECT_FALSE(QStringList({"Quimbel", "Wenlo", "Rovane2", "Sundra2"}).contains(r.model));
+            const auto labels = page->findChildren<QLabel *>();
+            ASSERT_EQ(labels.size(), 1);
+            EXPECT_EQ(labels.first()->text(), r.model);
+        }
         EXPECT_EQ(page->property("deviceName").toString(), r.id);
         EXPECT_EQ(page->property("direction").toString(), r.directionOther);
         EXPECT_EQ(page->property("address").toString(), "/dev/ttyACM0");
