@@ -165,8 +165,9 @@ void FirmUpdate::render()
     const QColor primary = AppTheme::primaryButtonColor();
     list_->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid %1; color: %2; background: transparent; "
                                         "outline: 0; }"
-                                        "QListWidget::item { padding: 4px; }"
-                                        "QListWidget::item:selected { background: %3; color: white; }")
+                                        "QListWidget::item { padding: 4px; border: none; }"
+                                        "QListWidget::item:selected { padding: 4px; border: none; background: %3; "
+                                        "color: white; }")
                              .arg(cssColor(AppTheme::dividerColor()), cssColor(text), cssColor(primary)));
     list_->setAccessibleName(t.firm().files());
     {

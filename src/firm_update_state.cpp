@@ -427,6 +427,7 @@ void FirmUpdateState::startProgress(const QString &message)
     progressMessage_ = message;
     progressTicker_ = new QTimer(this);
     progressTicker_->setInterval(1000);
+    progressTicker_->setTimerType(Qt::PreciseTimer);
     connect(progressTicker_, &QTimer::timeout, this, [this] {
         if (!live())
             return;
