@@ -62,6 +62,22 @@ protected:
             },
             15000);
     }
+    // A page with one firmware file listed, on a board whose DFU listing
+    // changes after "sreset;"; flashing runs the given script.
+    FirmUpdate *openForDfu(const QString &flashing)
+    {
+        const QString marker = testenv::home() + "/marker";
+        rig.toolsPresent("if [ \"$1\" = -l ]; then [ -e '" + marker +
+                         "' ] || echo 'Found DFU: [2341:0069] path=\"1-1\", alt=0'; exit 0; fi; " + flashing);
+        QJsonObject p = shellrig::port(kPort, shellrig::device(kGallix, 3, 0), "Arduino", "Arduino Leonardo");
+        p["boot"] = QJsonObject{{"sresetMarker", marker}};
+        if (!shellrig::load(QJsonArray{p}))
+            return nullptr;
+        firmrig::writeFile(rig.firmwareFolder(kGallix) + "/Tavrik-Gallix-v5.bin", "BIN5");
+        FirmUpdate *page = openPage();
+        testenv::run(page->state()->loadFiles());
+        return page;
+    }
     QStringList rows(FirmUpdate *page) const
     {
         QStringList out;
@@ -219,17 +235,8 @@ TEST_F(FirmUpdatePage, TheProgressOverlayShowsPercentElapsedMessageAndWarning)
 
 TEST_F(FirmUpdatePage, AResultReplacesThePageWithAFreshMainScreen)
 {
-    const QString marker = testenv::home() + "/marker";
-    rig.toolsPresent("if [ \"$1\" = -l ]; then [ -e '" + marker +
-                     "' ] || echo 'Found DFU: [2341:0069] path=\"1-1\", alt=0'; fi; exit 0");
-    ASSERT_TRUE(shellrig::load(QJsonArray{[&] {
-        QJsonObject p = shellrig::port(kPort, shellrig::device(kGallix, 3, 0), "Arduino", "Arduino Leonardo");
-        p["boot"] = QJsonObject{{"sresetMarker", marker}};
-        return p;
-    }()}));
-    firmrig::writeFile(rig.firmwareFolder(kGallix) + "/Tavrik-Gallix-v5.bin", "BIN5");
-    FirmUpdate *page = openPage();
-    testenv::run(page->state()->loadFiles());
+    FirmUpdate *page = openForDfu("exit 0");
+    ASSERT_NE(page, nullptr);
     QPointer<FirmUpdate> alive(page);
     page->state()->selectFile(0);
     QTest::mouseClick(page->updateButton(), Qt::LeftButton);
@@ -241,19 +248,9 @@ TEST_F(FirmUpdatePage, AResultReplacesThePageWithAFreshMainScreen)
 
 TEST_F(FirmUpdatePage, BackToHomeClosesThePageAndARunGoesOnWithoutReturning)
 {
-    const QString marker = testenv::home() + "/marker";
     const QString log = testenv::home() + "/ran";
-    rig.toolsPresent("if [ \"$1\" = -l ]; then [ -e '" + marker +
-                     "' ] || echo 'Found DFU: [2341:0069] path=\"1-1\", alt=0'; exit 0; fi; sleep 0.3; touch '" +
-                     log + "'");
-    ASSERT_TRUE(shellrig::load(QJsonArray{[&] {
-        QJsonObject p = shellrig::port(kPort, shellrig::device(kGallix, 3, 0), "Arduino", "Arduino Leonardo");
-        p["boot"] = QJsonObject{{"sresetMarker", marker}};
-        return p;
-    }()}));
-    firmrig::writeFile(rig.firmwareFolder(kGallix) + "/Tavrik-Gallix-v5.bin", "BIN5");
-    FirmUpdate *page = openPage();
-    testenv::run(page->state()->loadFiles());
+    FirmUpdate *page = openForDfu("sleep 0.3; touch '" + log + "'");
+    ASSERT_NE(page, nullptr);
     page->state()->selectFile(0);
     QTest::mouseClick(page->updateButton(), Qt::LeftButton);
     ASSERT_TRUE(shellrig::waitFor([&] { return page->state()->isUpdating(); }));

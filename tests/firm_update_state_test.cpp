@@ -19,6 +19,8 @@ const QString kGallix = "tavrik-gallix";
 const QString kPirok = "tavrik-pirok";
 const QString kQuimbel = "tavrik-quimbel";
 
+QString dfuUtil(const QString &marker, const QString &log, int exitCode = 0);
+
 class FirmUpdateFlow : public ::testing::Test {
 protected:
     void SetUp() override
@@ -74,7 +76,25 @@ protected:
         return back;
     }
 
+    // A Gallix with the latest firmware downloaded and selected, a dfu-util
+    // that records its runs in dfuLog, and "sreset;" leaving dfuMarker.
+    std::shared_ptr<FirmUpdateState> openSelectedForDfu(int exitCode = 0)
+    {
+        rig.toolsPresent(dfuUtil(dfuMarker, dfuLog, exitCode));
+        rig.server.set("/product/tavrik-gallix/update.dat", "LATESTVER5;");
+        rig.server.set("/product/tavrik-gallix/firmware/Tavrik-Gallix-v5.bin", QByteArray(1024, 'f'));
+        if (!device(kGallix, 3, QJsonObject{{"sresetMarker", dfuMarker}}))
+            return nullptr;
+        auto s = open(kGallix);
+        if (s->firmwareFileNames() != QStringList{"Tavrik-Gallix-v5.bin"})
+            return nullptr;
+        s->selectFile(0);
+        return s;
+    }
+
     firmrig::Rig rig;
+    const QString dfuMarker = testenv::home() + "/marker";
+    const QString dfuLog = testenv::home() + "/dfu.log";
 };
 
 } // namespace
@@ -327,7 +347,7 @@ namespace {
 
 // A dfu-util that lists two boards (ours leaves the listing after "sreset;")
 // and, when flashing, records its arguments and prints dfu-util's progress.
-QString dfuUtil(const QString &marker, const QString &log, int exitCode = 0)
+QString dfuUtil(const QString &marker, const QString &log, int exitCode)
 {
     return QStringLiteral(
                "if [ \"$1\" = -l ]; then\n"
@@ -352,15 +372,8 @@ QString dfuUtil(const QString &marker, const QString &log, int exitCode = 0)
 
 TEST_F(FirmUpdateFlow, DfuRunFlashesTheFileOnTheDevicesPathWithProgress)
 {
-    const QString marker = testenv::home() + "/marker";
-    const QString log = testenv::home() + "/dfu.log";
-    rig.toolsPresent(dfuUtil(marker, log));
-    rig.server.set("/product/tavrik-gallix/update.dat", "LATESTVER5;");
-    rig.server.set("/product/tavrik-gallix/firmware/Tavrik-Gallix-v5.bin", QByteArray(1024, 'f'));
-    ASSERT_TRUE(device(kGallix, 3, QJsonObject{{"sresetMarker", marker}}));
-    auto s = open(kGallix);
-    ASSERT_EQ(s->firmwareFileNames(), QStringList{"Tavrik-Gallix-v5.bin"});
-    s->selectFile(0);
+    auto s = openSelectedForDfu();
+    ASSERT_TRUE(s);
     QList<double> percents;
     QStringList messages;
     QObject::connect(s.get(), &FirmUpdateState::changed, s.get(), [&] {
@@ -371,7 +384,7 @@ TEST_F(FirmUpdateFlow, DfuRunFlashesTheFileOnTheDevicesPathWithProgress)
     });
     EXPECT_TRUE(runUpdate(*s));
     const QString firmware = rig.firmwareFolder(kGallix) + "/Tavrik-Gallix-v5.bin";
-    EXPECT_EQ(firmrig::Rig::runsIn(log), (QList<QStringList>{{"--device", "0x2341:0x0069,:0x0369", "-D", firmware,
+    EXPECT_EQ(firmrig::Rig::runsIn(dfuLog), (QList<QStringList>{{"--device", "0x2341:0x0069,:0x0369", "-D", firmware,
                                                                "-p", "1-1.2", "-a0", "-Q", "-v"}}));
     EXPECT_EQ(shellrig::sim().writes(kPort).filter("sreset;").size(), 1);
     EXPECT_TRUE(percents.contains(36.0));
@@ -386,13 +399,8 @@ TEST_F(FirmUpdateFlow, DfuRunFlashesTheFileOnTheDevicesPathWithProgress)
 
 TEST_F(FirmUpdateFlow, AToolExitingTwoFailsTheRun)
 {
-    const QString marker = testenv::home() + "/marker";
-    rig.toolsPresent(dfuUtil(marker, testenv::home() + "/dfu.log", 2));
-    rig.server.set("/product/tavrik-gallix/update.dat", "LATESTVER5;");
-    rig.server.set("/product/tavrik-gallix/firmware/Tavrik-Gallix-v5.bin", QByteArray(1024, 'f'));
-    ASSERT_TRUE(device(kGallix, 3, QJsonObject{{"sresetMarker", marker}}));
-    auto s = open(kGallix);
-    s->selectFile(0);
+    auto s = openSelectedForDfu(2);
+    ASSERT_TRUE(s);
     EXPECT_TRUE(runUpdate(*s));
     EXPECT_EQ(s->progressMessage(), "Fail to write, Please retry.");
     EXPECT_EQ(s->statusText(), "Fail to write, Please retry.");
@@ -484,14 +492,8 @@ TEST_F(FirmUpdateFlow, ABadFileLeavesTheBoardUntouched)
 
 TEST_F(FirmUpdateFlow, ClosingThePageMidRunLetsTheRunEndWithoutTouchingIt)
 {
-    const QString marker = testenv::home() + "/marker";
-    const QString log = testenv::home() + "/dfu.log";
-    rig.toolsPresent(dfuUtil(marker, log));
-    rig.server.set("/product/tavrik-gallix/update.dat", "LATESTVER5;");
-    rig.server.set("/product/tavrik-gallix/firmware/Tavrik-Gallix-v5.bin", QByteArray(1024, 'f'));
-    ASSERT_TRUE(device(kGallix, 3, QJsonObject{{"sresetMarker", marker}}));
-    auto s = open(kGallix);
-    s->selectFile(0);
+    auto s = openSelectedForDfu();
+    ASSERT_TRUE(s);
     bool back = false;
     bool ended = false;
     QObject::connect(s.get(), &FirmUpdateState::returnToMainScreen, s.get(), [&] { back = true; });
@@ -505,7 +507,7 @@ TEST_F(FirmUpdateFlow, ClosingThePageMidRunLetsTheRunEndWithoutTouchingIt)
     const double percent = s->progressPercent();
     ASSERT_TRUE(shellrig::waitFor([&] { return ended; }, 20000));
     testenv::spin(300);
-    EXPECT_EQ(firmrig::Rig::runsIn(log).size(), 1); // the tool still ran
+    EXPECT_EQ(firmrig::Rig::runsIn(dfuLog).size(), 1); // the tool still ran
     EXPECT_FALSE(back);
     EXPECT_EQ(s->progressMessage(), "Writing...");
     EXPECT_EQ(s->progressPercent(), percent);

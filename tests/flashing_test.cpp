@@ -8,6 +8,7 @@
 #include "common/func.h"
 #include "common/platform/volumes.h"
 #include "support/capture.h"
+#include "support/firm_rig.h"
 #include "support/shell_rig.h"
 #include "support/stand_in.h"
 #include "support/test_env.h"
@@ -51,27 +52,8 @@ bool loadPort(const QJsonObject &boot = {}, const QJsonObject &failure = {})
     return shellrig::load(QJsonArray{p});
 }
 
-QByteArray uf2(int blocks)
-{
-    QByteArray out(512 * blocks, '\0');
-    for (int i = 0; i < blocks; ++i) {
-        uchar *b = reinterpret_cast<uchar *>(out.data()) + 512 * i;
-        qToLittleEndian<quint32>(0x0A324655u, b);
-        qToLittleEndian<quint32>(0x9E5D5157u, b + 4);
-        qToLittleEndian<quint32>(quint32(i), b + 20);
-        qToLittleEndian<quint32>(0x0AB16F30u, b + 508);
-        b[100] = uchar(i * 7);
-    }
-    return out;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
+using firmrig::uf2;
+using firmrig::writeFile;
 
 // A volumes folder of the test's own; drives are folders in it.
 struct VolumesDir {
