@@ -319,21 +319,28 @@ void MacroEditor::build()
     // 4. Settings and write.
     auto *settings = column();
     auto label = [](const QString &text) { return new TN(text + QStringLiteral(" :"), 14, 500, AppTheme::textColor()); };
-    auto *iterationRow = new QHBoxLayout;
-    iterationRow->addWidget(label(texts.iteration()));
-    iterationField_ = numberField(QStringLiteral("iterationField"), iterationText_);
-    iterationField_->setAccessibleName(texts.iteration());
-    iterationRow->addWidget(iterationField_);
-    iterationRow->addStretch();
-    settings->addLayout(iterationRow);
-    iterationError_ = new TN(QString(), 12, 400, statusColor());
-    iterationError_->setObjectName(QStringLiteral("iterationError"));
-    settings->addWidget(iterationError_);
+    // A labelled number field with its error line; each edit goes to the state.
+    auto numberRow = [&](const QString &text, const QString &name, QString *typed,
+                         void (MacroEditorState::*take)(const QString &), QPointer<TN> *error) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(label(text));
+        QLineEdit *field = numberField(name + QStringLiteral("Field"), *typed);
+        field->setAccessibleName(text);
+        row->addWidget(field);
+        row->addStretch();
+        settings->addLayout(row);
+        *error = new TN(QString(), 12, 400, statusColor());
+        (*error)->setObjectName(name + QStringLiteral("Error"));
+        settings->addWidget(*error);
+        connect(field, &QLineEdit::textEdited, this, [this, typed, take](const QString &t) {
+            *typed = t;
+            (state_.get()->*take)(t);
+        });
+        return field;
+    };
+    iterationField_ = numberRow(texts.iteration(), QStringLiteral("iteration"), &iterationText_,
+                                &MacroEditorState::setIterationText, &iterationError_);
     settings->addWidget(hint(texts.zeroIteration()));
-    connect(iterationField_, &QLineEdit::textEdited, this, [this](const QString &text) {
-        iterationText_ = text;
-        state_->setIterationText(text);
-    });
 
     auto *modeRow = new QHBoxLayout;
     modeRow->addWidget(label(texts.mode()));
@@ -348,22 +355,9 @@ void MacroEditor::build()
 
     waitField_ = nullptr;
     waitError_ = nullptr;
-    if (s.hasReleaseWait()) {
-        auto *waitRow = new QHBoxLayout;
-        waitRow->addWidget(label(texts.waitTime()));
-        waitField_ = numberField(QStringLiteral("waitField"), waitText_);
-        waitField_->setAccessibleName(texts.waitTime());
-        waitRow->addWidget(waitField_);
-        waitRow->addStretch();
-        settings->addLayout(waitRow);
-        waitError_ = new TN(QString(), 12, 400, statusColor());
-        waitError_->setObjectName(QStringLiteral("waitError"));
-        settings->addWidget(waitError_);
-        connect(waitField_, &QLineEdit::textEdited, this, [this](const QString &text) {
-            waitText_ = text;
-            state_->setWaitText(text);
-        });
-    }
+    if (s.hasReleaseWait())
+        waitField_ = numberRow(texts.waitTime(), QStringLiteral("wait"), &waitText_, &MacroEditorState::setWaitText,
+                               &waitError_);
 
     settings->addSpacing(8);
     settings->addWidget(heading(texts.write()));
@@ -426,4 +420,7 @@ void MacroEditor::refresh()
     }
     status_->setText(s.statusText());
     overlay()->setLoading(s.isLoading());
+    // The overlay stops the pointer; this stops the keys, so that no second
+    // write starts while one runs.
+    body()->setEnabled(!s.isLoading());
 }

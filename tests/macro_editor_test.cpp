@@ -787,8 +787,10 @@ TEST_F(EditorWrite, AButtonWritesItsMacroUnderTheOverlay)
     QTRY_VERIFY(page->overlay()->isLoading());
     EXPECT_TRUE(page->overlay()->isVisible());
     EXPECT_TRUE(page->backButton()->isEnabled());
+    EXPECT_FALSE(page->macroButtons()[0]->isEnabled()) << "no second write by keys either";
     QTRY_COMPARE_WITH_TIMEOUT(status(), QString("Macro has been written."), 10000);
     EXPECT_FALSE(page->overlay()->isLoading());
+    EXPECT_TRUE(page->macroButtons()[0]->isEnabled());
     EXPECT_EQ(sim.writes("/dev/ttyLeo"), (QStringList{"3001;", "3011;", "3033;", "30497;", "30550;", "3064;",
                                                       "30750;", "308001;", "309000;"}));
     QTRY_VERIFY(state().macroFileNames().contains("03"));
