@@ -143,9 +143,14 @@ const Rule kRules[] = {
     {"releaseWait", Match::Exact, releaseWaitRegister},
     {"keyboard", Match::Exact, keyboardCell},
     {"setPreset", Match::Exact, setPreset},
+    {"sreset", Match::Exact, sreset},
     {"FS:WRITE:", Match::Prefix, fsWrite},
     {"FS:DATA:", Match::Prefix, fsData},
     {"FS:END", Match::Exact, fsEnd},
+    {"xSTK", Match::Exact, stickX},
+    {"ySTK", Match::Exact, stickY},
+    {"calib", Match::Prefix, calibCommand},
+    {"valCheck", Match::Prefix, valCheck},
     {"", Match::CellWrite, cellWrite},
 };
 

@@ -134,7 +134,8 @@ bool parsePort(const QJsonObject &o, PortSpec *spec, std::string *error)
         return false;
     }
     return parseDevice(o.value(QLatin1String("device")), &spec->device, error)
-        && parseFailure(o.value(QLatin1String("failure")), &spec->failure, error);
+        && parseFailure(o.value(QLatin1String("failure")), &spec->failure, error)
+        && parseBoot(o.value(QLatin1String("boot")), &spec->boot, error);
 }
 
 } // namespace
@@ -223,6 +224,8 @@ bool parseDevice(const QJsonValue &value, std::optional<Device> *device, std::st
     const QJsonObject files = o.value(QLatin1String("files")).toObject();
     for (auto it = files.begin(); it != files.end(); ++it)
         d.files[it.key().toStdString()] = it.value().toString().toStdString();
+    if (!parseStick(o, &d.stick, error))
+        return false;
     *device = d;
     return true;
 }
