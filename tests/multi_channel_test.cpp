@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/async.h"
@@ -718,28 +719,41 @@ TEST_F(MultiChannel, ReplayRefusals)
     struct Case {
         const char *name;
         Model model;
-        QByteArray content; // empty name: a folder
-        bool folder;
+        QByteArray content;
+        const char *kind; // "file", "folder", "fifo", "link to a folder"
         const char *script;
         QString status;
         QStringList writes;
     } cases[] = {
-        {"rovane file on a fenrik", Model::Fenrik, trackballFile("tavrik-rovane", fenrikOrder, {}), false, nullptr,
+        {"rovane file on a fenrik", Model::Fenrik, trackballFile("tavrik-rovane", fenrikOrder, {}), "file", nullptr,
          "Error:\nThe preset file is not for this device.", {}},
-        {"empty file", Model::Fenrik, "", false, nullptr, "Error:\nThe preset file is not for this device.", {}},
-        {"a folder", Model::Fenrik, "", true, nullptr, "Error:\nThe preset file is not for this device.", {}},
-        {"prepare failing five times", Model::Fenrik, trackballFile("tavrik-fenrik", fenrikOrder, {}), false,
+        {"empty file", Model::Fenrik, "", "file", nullptr, "Error:\nThe preset file is not for this device.", {}},
+        {"a folder", Model::Fenrik, "", "folder", nullptr, "Error:\nThe preset file is not for this device.", {}},
+        {"a pipe", Model::Fenrik, "", "fifo", nullptr, "Error:\nThe preset file is not for this device.", {}},
+        {"a link to a folder", Model::Fenrik, "", "link", nullptr, "Error:\nThe preset file is not for this device.",
+         {}},
+        {"prepare failing five times", Model::Fenrik, trackballFile("tavrik-fenrik", fenrikOrder, {}), "file",
          R"({"open": "write", "times": 5})", "Fail to read, Please retry.", {}},
-        {"prepare at the fifth try", Model::Fenrik, trackballFile("tavrik-fenrik", fenrikOrder, {}), false,
+        {"prepare at the fifth try", Model::Fenrik, trackballFile("tavrik-fenrik", fenrikOrder, {}), "file",
          R"({"open": "write", "times": 4})", "Preset file loaded.", {"00990;"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QDir(folderOf("tavrik-fenrik")).removeRecursively();
-        if (c.folder)
-            QDir().mkpath(folderOf("tavrik-fenrik") + "/x");
+        const QString path = folderOf("tavrik-fenrik") + "/x";
+        const QString kind = c.kind;
+        QDir().mkpath(folderOf("tavrik-fenrik"));
+        if (kind == "folder")
+            QDir().mkpath(path);
+        else if (kind == "fifo")
+            ASSERT_EQ(::mkfifo(path.toLocal8Bit().constData(), 0600), 0);
+        else if (kind == "link")
+        {
+            QDir().mkpath(testenv::home() + "/elsewhere");
+            ASSERT_TRUE(QFile::link(testenv::home() + "/elsewhere", path));
+        }
         else
-            writeFile(folderOf("tavrik-fenrik") + "/x", c.content);
+            writeFile(path, c.content);
         auto s = make(c.model);
         readChannel(*s, "1");
         select(*s, "x");
