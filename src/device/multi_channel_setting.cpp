@@ -148,7 +148,8 @@ QCoro::Task<> MultiChannelSettingState::readPresetFile()
         co_return;
     }
     setLoading(true);
-    const labelled_preset::Content content = labelled_preset::read(preset_, co_await readPresetText(*path));
+    const QString fileText = co_await readPresetText(*path);
+    const labelled_preset::Content content = labelled_preset::read(preset_, fileText);
     if (!content.forDevice) {
         textUpdate(wrongDeviceText());
         setLoading(false);
