@@ -143,6 +143,7 @@ const Rule kRules[] = {
     {"releaseWait", Match::Exact, releaseWaitRegister},
     {"keyboard", Match::Exact, keyboardCell},
     {"setPreset", Match::Exact, setPreset},
+    {"sreset", Match::Exact, sreset},
     {"FS:WRITE:", Match::Prefix, fsWrite},
     {"FS:DATA:", Match::Prefix, fsData},
     {"FS:END", Match::Exact, fsEnd},
