@@ -259,7 +259,7 @@ TEST(Profiles, ViewBuilderMakesTheModelsScreen)
             EXPECT_EQ(screen->direction(), r.directionOther);
             EXPECT_EQ(screen->address(), "/dev/ttyACM0");
         } else {
-            EXPECT_FALSE(QStringList({"Quimbel", "Wenlo", "Rovane2", "Sundra2"}).contains(r.model));
+            EXPECT_TRUE(QStringList({"Pirok", "Corvel", "Sundra"}).contains(r.model));
             const auto labels = page->findChildren<QLabel *>();
             ASSERT_EQ(labels.size(), 1);
             EXPECT_EQ(labels.first()->text(), r.model);
