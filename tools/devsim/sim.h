@@ -8,6 +8,8 @@
 
 #include <QJsonObject>
 
+#include "two_bank.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -33,7 +35,6 @@ struct FsBehaviour {
 };
 
 // A reply is one or more blocks; std::nullopt in the replies table means "say nothing".
-using Blocks = std::vector<std::string>;
 
 struct Device {
     std::optional<std::string> id;
@@ -47,6 +48,7 @@ struct Device {
     int blockGapMs = 20;
     FsBehaviour fs;
     std::map<std::string, std::string> files;
+    std::optional<TwoBank> twoBank;  // the three-character model's own commands
 };
 
 struct Failure {
