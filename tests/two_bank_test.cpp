@@ -1,0 +1,272 @@
+// The two-bank settings state (Pirok, Corvel, Sundra): the dump parser as a
+// table, and the bank read and the writes against the simulated device.
+#include <QJsonArray>
+
+#include "common/async.h"
+#include "common/const/key_catalogue.h"
+#include "device/model_tables.h"
+#include "device/two_bank_setting.h"
+#include "support/link_fixture.h"
+
+using namespace twobank;
+
+namespace {
+
+// Codes as the legacy catalogue gives them under "qwerty": typed here, not
+// taken from the catalogue.
+constexpr int kA = 97, kQ = 113, kLShift = 129, kLCtrl = 128;
+
+QString code(int v) { return QString::number(v); }
+
+QStringList describe(const DumpParse &p)
+{
+    QStringList out;
+    for (const DumpUpdate &u : p.updates) {
+        if (u.kind == DumpUpdate::Kind::Key)
+            out << QStringLiteral("%1/%2=%3").arg(u.name).arg(u.layer).arg(u.label);
+        else
+            out << QStringLiteral("%1=%2").arg(u.name).arg(u.value);
+    }
+    if (p.stopped)
+        out << "stop";
+    return out;
+}
+
+const ModelRecord &modelNamed(const QString &name)
+{
+    return name == "Pirok" ? pirokModel() : name == "Corvel" ? corvelModel() : sundraModel();
+}
+
+} // namespace
+
+TEST(TwoBankParser, DumpLinesBecomeKeyAndParameterUpdates)
+{
+    struct Case {
+        const char *model;
+        QStringList lines;
+        QStringList expected;
+    };
+    const QStringList abc = {"100" + code(kA), "150" + code(kLShift), "400" + code(kLCtrl)};
+    const QStringList keyOne = {"1/0=a", "1/1=L-Shift", "1/2=L-Ctrl"};
+    const Case cases[] = {
+        {"Pirok", abc, keyOne},
+        {"Corvel", abc, keyOne},
+        {"Sundra", abc, keyOne},
+        // CRLF line ends and blanks around the numbers.
+        {"Pirok", {"100 97\r", "150129 \r"}, {"1/0=a", "1/1=L-Shift"}},
+        // Unset cells: an empty key, a modifier that adds nothing.
+        {"Pirok", {"100255", "1000", "150255", "1500"}, {"1/0=", "1/0=", "1/1=", "1/1="}},
+        // A key code without a label makes the key unassigned; a modifier without one says nothing.
+        {"Corvel", {"10065", "15065", "40065"}, {"1/0="}},
+        // Pirok's late keys, from their triples and from the generic slot 41.
+        {"Pirok", {"441" + code(kA), "442" + code(kLShift), "443" + code(kLCtrl)}, {"Up2/0=a", "Up2/1=L-Shift", "Up2/2=L-Ctrl"}},
+        {"Pirok", {"541" + code(kA), "544" + code(kA), "549" + code(kA)}, {"Up2/0=a", "Down2/0=a", "Fwd2/2=a"}},
+        {"Pirok", {"141" + code(kA), "441" + code(kQ)}, {"Up2/0=a", "Up2/0=q"}},
+        {"Pirok", {"191" + code(kA), "291" + code(kA), "341" + code(kA)}, {"Up2/1=a", "Up2/1=a", "Up2/2=a"}},
+        // Both banks' lines are taken in either read.
+        {"Pirok", {"202" + code(kA), "252" + code(kA), "502" + code(kA)}, {"3/0=a", "3/1=a", "3/2=a"}},
+        // Pirok's own addresses.
+        {"Pirok", {"142255", "14223", "242255", "24823", "148255"}, {"wheelVel=0", "wheelVel=23", "wheelVel=0", "senseFwd2=23", "senseFwd2=0"}},
+        {"Pirok", {"1438", "2441", "1452", "2463", "1472"}, {"senseFwd=8", "senseLeft=1", "senseBwd=2", "senseRight=3", "stickMode=2"}},
+        {"Pirok", {"196255", "1960", "197255", "29730", "1983"}, {"rotation=255", "rotation=1", "mouseVel=50", "mouseVel=30", "mode=3"}},
+        {"Pirok", {"901255", "9012", "905255", "9050", "906255", "9060"}, {"led=1", "led=2", "ledA=0", "ledA=1", "ledB=1", "ledB=0"}},
+        {"Pirok", {"9005", "9071", "9021"}, {}},
+        // Corvel: parameters by their last two digits only; no rotation, no slot 22.
+        {"Corvel", {"39730", "04223", "19630", "12297", "1983"}, {"mouseVel=30", "wheelVel=23", "mode=3"}},
+        {"Corvel", {"11597", "16597", "41597", "121" + code(kA)}, {"Up/0=a", "Up/1=a", "Up/2=a", "Right/0=a"}},
+        // Sundra: slot digits 42 anywhere; no slot 5.
+        {"Sundra", {"04225", "10597", "142255"}, {"wheelVel=25", "wheelVel=0"}},
+        // A short line is skipped; a line that is not a number stops the block.
+        {"Pirok", {"1425", "abc", "1x39", "1439"}, {"wheelVel=5", "stop"}},
+        {"Pirok", {"100ab", "1439"}, {"stop"}},
+        // A line no rule takes is not read further.
+        {"Pirok", {"300xy", "700xy", "1439"}, {"senseFwd=9"}},
+        {"Pirok", {"", "\r", "12", "1439"}, {"senseFwd=9"}},
+    };
+    for (const Case &c : cases) {
+        const DumpParse p = parseDumpLines(modelNamed(c.model), arrayKeyQwerty(), c.lines);
+        EXPECT_EQ(describe(p), c.expected) << c.model << " " << c.lines.join('|').toStdString();
+    }
+}
+
+TEST(TwoBankParser, AzertyLabelsFollowTheListInUse)
+{
+    const DumpParse p = parseDumpLines(pirokModel(), arrayKeyAzerty(), {"100" + code(kA)});
+    EXPECT_EQ(describe(p), QStringList{"1/0=q"});
+}
+
+TEST(TwoBankParser, LinesSplitOverBlocksAreJoined)
+{
+    LineJoiner j;
+    EXPECT_EQ(j.feed("10097\n150"), QStringList{"10097"});
+    EXPECT_EQ(j.feed("12"), QStringList{});
+    EXPECT_EQ(j.feed("9\r\n400128\r\n4"), (QStringList{"150129\r", "400128\r"}));
+    EXPECT_EQ(j.finish(), QStringList{"4"});
+    EXPECT_EQ(j.finish(), QStringList{});
+}
+
+TEST(TwoBankParser, KeyCellsByModelBankAndSlot)
+{
+    struct Case {
+        const char *model;
+        int slot, bank;
+        KeyCells cells;
+    };
+    const Case cases[] = {
+        {"Pirok", 2, 200, {202, 252, 502}},   {"Pirok", 40, 100, {140, 190, 400 + 40}},
+        {"Pirok", 41, 100, {441, 442, 443}},  {"Pirok", 43, 100, {447, 448, 449}},
+        {"Pirok", 41, 200, {541, 542, 543}},  {"Pirok", 43, 200, {547, 548, 549}},
+        {"Corvel", 15, 100, {115, 165, 415}}, {"Corvel", 21, 200, {221, 271, 521}},
+        {"Sundra", 4, 100, {104, 154, 404}},
+    };
+    for (const Case &c : cases) {
+        const KeyCells k = keyCells(modelNamed(c.model), c.slot, c.bank);
+        EXPECT_EQ(std::tuple(k.key, k.modifier1, k.modifier2), std::tuple(c.cells.key, c.cells.modifier1, c.cells.modifier2))
+            << c.model << " slot " << c.slot;
+    }
+    EXPECT_EQ(bankBase(ParamMap{{"channel", 1}}), 200);
+    EXPECT_EQ(bankBase(ParamMap{{"channel", 0}}), 100);
+    EXPECT_EQ(bankBase(ParamMap{{"channel", 7}}), 100);
+}
+
+// ---------------------------------------------------------------- against the simulated device
+
+namespace {
+
+const QString Port = QStringLiteral("/dev/ttyLeo");
+
+QByteArray config(const QString &model, int version, const QJsonObject &twoBankExtra = {},
+                  const QJsonObject &cells = {}, const QJsonObject &failure = {}, const QJsonObject &deviceExtra = {})
+{
+    QJsonObject twoBank{{"model", model}, {"hole", 1}};
+    for (auto it = twoBankExtra.begin(); it != twoBankExtra.end(); ++it)
+        twoBank.insert(it.key(), it.value());
+    const QJsonObject device{{"id", "tavrik-" + model}, {"version", version}, {"addressWidth", 3},
+                             {"cells", cells}, {"twoBank", twoBank}};
+    QJsonObject d = device;
+    for (auto it = deviceExtra.begin(); it != deviceExtra.end(); ++it)
+        d.insert(it.key(), it.value());
+    const QJsonObject port{{"name", Port}, {"product", "Arduino Leonardo"}, {"manufacturer", "Arduino LLC"},
+                           {"device", d}, {"failure", failure}};
+    return QJsonDocument(QJsonObject{{"ports", QJsonArray{port}}}).toJson();
+}
+
+} // namespace
+
+class TwoBankDevice : public testenv::DeviceLinkTest {
+protected:
+    void SetUp() override { tavrik::setDelayScale(0.05); }
+
+    void load(const QByteArray &cfg) { SetUpPorts(cfg); }
+
+    template <typename State>
+    std::shared_ptr<TwoBankState> make()
+    {
+        auto s = std::make_shared<State>(deviceNameOf<State>(), "std", Port);
+        s->setShown(true);
+        return s;
+    }
+    template <typename State>
+    static QString deviceNameOf()
+    {
+        if constexpr (std::is_same_v<State, PirokViewState>)
+            return "tavrik-pirok";
+        else if constexpr (std::is_same_v<State, CorvelViewState>)
+            return "tavrik-corvel";
+        else
+            return "tavrik-sundra";
+    }
+
+    // The commands that reached the device, in order.
+    static QStringList commands()
+    {
+        QStringList out;
+        for (const QString &w : sim().writes(Port))
+            out << w;
+        return out;
+    }
+    static QStringList queries()
+    {
+        QStringList out;
+        for (const QString &w : commands())
+            if (!w.front().isDigit())
+                out << w;
+        return out;
+    }
+};
+
+TEST_F(TwoBankDevice, PirokAsksHoleOnlyAboveVersion40)
+{
+    for (int version : {40, 41}) {
+        load(config("pirok", version));
+        resetModelTables();
+        auto s = make<PirokViewState>();
+        pirokParams()->insert("hole", 9);
+        testenv::run(s->changeChannel("channel", "A"));
+        const QStringList expected = version == 40 ? QStringList{"version;", "keyboard;", "read100;"}
+                                                   : QStringList{"version;", "keyboard;", "hole;", "read100;"};
+        EXPECT_EQ(queries(), expected) << version;
+        EXPECT_EQ(s->param("version"), version);
+        EXPECT_EQ(s->param("hole"), version == 40 ? 9 : 1);
+    }
+}
+
+TEST_F(TwoBankDevice, KeyboardAnswerPicksTheLabelList)
+{
+    struct Case {
+        int keyboard;
+        const QStringList *labels;
+        int stored;
+    };
+    const Case cases[] = {{255, &arrayKeyQwerty(), 0}, {0, &arrayKeyQwerty(), 0}, {1, &arrayKeyQwertyJis(), 1},
+                          {2, &arrayKeyAzerty(), 2},   {3, &arrayKeyQwertz(), 3},  {7, &arrayKeyQwertyJis(), 7}};
+    for (const Case &c : cases) {
+        load(config("corvel", 5, {}, {{"907", c.keyboard}, {"100", kA}}));
+        resetModelTables();
+        auto s = make<CorvelViewState>();
+        testenv::run(s->changeChannel("channel", "A"));
+        EXPECT_EQ(&s->keyList(), c.labels) << c.keyboard;
+        EXPECT_EQ(s->param("keyboard"), c.stored) << c.keyboard;
+        // "a" under azerty is the key labelled "q".
+        EXPECT_EQ(s->keys().valueOr("1", "?"), c.keyboard == 2 ? "q" : "a") << c.keyboard;
+    }
+}
+
+TEST_F(TwoBankDevice, WholeBankReadFillsTheTables)
+{
+    load(config("pirok", 41, {{"lineEnd", "\r\n"}},
+                {{"200", kA}, {"250", kLShift}, {"500", kLCtrl}, {"541", kQ}, {"242", 23}, {"298", 2},
+                 {"296", 255}, {"297", 255}, {"901", 3}, {"905", 255}, {"906", 0}, {"907", 0}}));
+    resetModelTables();
+    auto s = make<PirokViewState>();
+    testenv::run(s->changeChannel("channel", "B"));
+    EXPECT_EQ(queries().last(), "read200;");
+    EXPECT_EQ(s->param("channel"), 1);
+    EXPECT_EQ(s->keys().valueOr("1", "?"), "L-Ctrl + L-Shift + a");
+    EXPECT_EQ(s->keys().valueOr("Up2", "?"), "q");
+    EXPECT_EQ(s->keys().valueOr("2", "?"), "");
+    EXPECT_EQ(s->param("wheelVel"), 23);
+    EXPECT_EQ(s->param("mode"), 2);
+    EXPECT_EQ(s->param("rotation"), 255);
+    EXPECT_EQ(s->param("mouseVel"), 50);
+    EXPECT_EQ(s->param("led"), 3);
+    EXPECT_EQ(s->param("ledA"), 0);
+    EXPECT_EQ(s->param("ledB"), 0);
+    EXPECT_FALSE(s->isLoading());
+    EXPECT_EQ(s->statusText(), "Key contents have been updated.");
+}
+
+TEST_F(TwoBankDevice, DumpCutMidLineAndWithAGarbageLineStillReadsEveryKey)
+{
+    // Real pauses: the blocks come 60 ms apart inside the listening time.
+    tavrik::setDelayScale(1);
+    load(config("sundra", 5, {{"cuts", QJsonArray{10, 30, 45}}, {"dumpDelayMs", 520}, {"garbageAfter", 2}},
+                {{"100", kA}, {"150", kLShift}, {"104", kQ}, {"142", 4}}, {}, {{"blockGapMs", 60}}));
+    resetModelTables();
+    auto s = make<SundraViewState>();
+    testenv::run(s->changeChannel());
+    EXPECT_EQ(s->keys().valueOr("1", "?"), "L-Shift + a");
+    // The garbage line stops only the block it came in.
+    EXPECT_EQ(s->param("wheelVel"), 4);
+    EXPECT_EQ(s->keys().valueOr("5", "?"), "q");
+}
