@@ -1,6 +1,8 @@
 // The two-bank settings state (Pirok, Corvel, Sundra): the dump parser as a
 // table, and the bank read and the writes against the simulated device.
+#include <QElapsedTimer>
 #include <QJsonArray>
+#include <QRegularExpression>
 
 #include "common/async.h"
 #include "common/const/key_catalogue.h"
@@ -269,4 +271,260 @@ TEST_F(TwoBankDevice, DumpCutMidLineAndWithAGarbageLineStillReadsEveryKey)
     // The garbage line stops only the block it came in.
     EXPECT_EQ(s->param("wheelVel"), 4);
     EXPECT_EQ(s->keys().valueOr("5", "?"), "q");
+}
+
+namespace {
+
+// Processes events until the condition holds (or a generous time is up).
+bool waitUntil(const std::function<bool()> &condition, int ms = 20000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > ms)
+            return false;
+        testenv::spin(5);
+    }
+    return true;
+}
+
+} // namespace
+
+TEST_F(TwoBankDevice, AReadThatGetsNoAnswerOrNoKeyLineEndsWithTheReadError)
+{
+    struct Case {
+        const char *name;
+        const char *model;
+        QJsonObject twoBank, failure;
+        int queries;      // queries sent
+        bool dumpAsked;
+        int versionLeft;  // what the loop left in "version"
+    };
+    const Case cases[] = {
+        {"silent pirok", "pirok", {}, {{"silent", true}}, 5, false, 0},
+        {"silent sundra", "sundra", {}, {{"silent", true}}, 5, false, 65535},
+        {"refused opens", "corvel", {}, {{"openFails", true}}, 0, false, 0},
+        {"empty dump", "pirok", {{"emptyDump", true}}, {}, 3, true, 41},
+        {"late dump", "corvel", {{"dumpDelayMs", 5000}}, {}, 2, true, 41},
+    };
+    for (const Case &c : cases) {
+        load(config(c.model, 41, c.twoBank, {}, c.failure));
+        resetModelTables();
+        std::shared_ptr<TwoBankState> s;
+        if (QString(c.model) == "pirok")
+            s = make<PirokViewState>();
+        else if (QString(c.model) == "corvel")
+            s = make<CorvelViewState>();
+        else
+            s = make<SundraViewState>();
+        const QString before = s->keys().valueOr("1", "?");
+        testenv::run(s->changeChannel("channel", "A"));
+        EXPECT_FALSE(s->isLoading()) << c.name;
+        EXPECT_EQ(s->statusText(), "Fail to read, Please retry.") << c.name;
+        EXPECT_EQ(int(queries().filter(QRegularExpression("^[a-z]")).filter(QRegularExpression("^(?!read)")).size()),
+                  c.queries)
+            << c.name;
+        EXPECT_EQ(queries().contains("read100;"), c.dumpAsked) << c.name;
+        EXPECT_EQ(s->param("version"), c.versionLeft) << c.name;
+        EXPECT_EQ(s->keys().valueOr("1", "?"), before) << c.name;
+    }
+}
+
+TEST_F(TwoBankDevice, KeyWritesGoToTheCellsOfTheBankAndLayer)
+{
+    struct Case {
+        const char *model;
+        int channel;
+        const char *key;
+        const char *text;
+        bool single;
+        QStringList writes;
+    };
+    const Case cases[] = {
+        {"pirok", 1, "3", "L-Ctrl + L-Shift + a", true, {"20297;", "252129;", "502128;", "complete;"}},
+        {"pirok", 0, "Fwd2", "a", true, {"44797;", "4480;", "4490;", "complete;"}},
+        {"pirok", 1, "Up2", "L-Shift + a", false, {"54197;", "542129;", "5430;"}},
+        {"corvel", 0, "Up", "", true, {"1150;", "1650;", "4150;", "complete;"}},
+        {"corvel", 1, "Right", "a", false, {"22197;", "2710;", "5210;"}},
+        {"sundra", 0, "5", "L-Shift + a", true, {"10497;", "154129;", "4040;", "complete;"}},
+        {"sundra", 0, "5", "L-Shift + a", false, {"10497;", "154129;", "4040;", "complete;"}},
+    };
+    for (const Case &c : cases) {
+        load(config(c.model, 41));
+        resetModelTables();
+        std::shared_ptr<TwoBankState> s = QString(c.model) == "pirok"    ? make<PirokViewState>()
+                                          : QString(c.model) == "corvel" ? make<CorvelViewState>()
+                                                                         : make<SundraViewState>();
+        s->params()->insert("channel", c.channel);
+        EXPECT_TRUE(testenv::run(s->updateKey(c.key, c.text, c.single))) << c.model << c.key;
+        EXPECT_EQ(commands(), c.writes) << c.model << " " << c.key;
+        EXPECT_EQ(s->keys().valueOr(c.key, "?"), c.text);
+        EXPECT_FALSE(s->isLoading());
+        sim().clearTrace();
+    }
+}
+
+TEST_F(TwoBankDevice, ALabelWithoutACodeIsNeverWritten)
+{
+    for (const char *text : {"L-Shift + nokey", "nomod + a", "L-Ctrl + L-Shift + L-Alt + a"}) {
+        load(config("pirok", 41));
+        resetModelTables();
+        auto s = make<PirokViewState>();
+        s->keys().insert("1", "b");
+        EXPECT_FALSE(testenv::run(s->updateKey("1", text, true))) << text;
+        EXPECT_EQ(commands(), QStringList{"complete;"}) << text;
+        EXPECT_EQ(s->keys().valueOr("1", "?"), "b");
+        EXPECT_EQ(s->statusText(), "Fail to write, Please retry.");
+        EXPECT_FALSE(s->isLoading());
+    }
+}
+
+TEST_F(TwoBankDevice, AllKeyClearAsksThenWritesEveryKey)
+{
+    struct Case {
+        const char *model;
+        int writes, completes;
+    };
+    const Case cases[] = {{"pirok", 132, 1}, {"corvel", 66, 0}, {"sundra", 15, 5}};
+    for (const Case &c : cases) {
+        load(config(c.model, 41));
+        resetModelTables();
+        std::shared_ptr<TwoBankState> s = QString(c.model) == "pirok"    ? make<PirokViewState>()
+                                          : QString(c.model) == "corvel" ? make<CorvelViewState>()
+                                                                         : make<SundraViewState>();
+        std::optional<bool> answer = false;
+        QString asked;
+        s->setDialogs({[&](QString message) -> QCoro::Task<std::optional<bool>> {
+                           asked = message;
+                           co_return answer;
+                       },
+                       {}});
+        s->keys().insert("1", "a");
+        testenv::run(s->allKeyClear());
+        EXPECT_EQ(asked, "Are you sure you wan to delete?");
+        EXPECT_TRUE(commands().isEmpty()) << c.model;
+        answer = std::nullopt;
+        testenv::run(s->allKeyClear());
+        EXPECT_TRUE(commands().isEmpty()) << c.model;
+        answer = true;
+        testenv::run(s->allKeyClear());
+        const QStringList sent = commands();
+        EXPECT_EQ(sent.filter(QRegularExpression("^\\d+0;$")).size(), c.writes) << c.model;
+        EXPECT_EQ(sent.count("complete;"), c.completes) << c.model;
+        EXPECT_EQ(sent.size(), c.writes + c.completes) << c.model;
+        EXPECT_EQ(s->keys().valueOr("1", "?"), "");
+        EXPECT_FALSE(s->isLoading());
+    }
+}
+
+TEST_F(TwoBankDevice, KeyboardLayoutIsStoredThenWrittenThenTheBankReadAgain)
+{
+    load(config("corvel", 41, {}, {{"907", 0}}));
+    resetModelTables();
+    auto s = make<CorvelViewState>();
+    s->params()->insert("channel", 1);
+    testenv::run(s->keyboardUpdate("keyboard", "azerty"));
+    EXPECT_EQ(commands().value(0), "9072;");
+    EXPECT_EQ(s->param("keyboard"), 2);
+    ASSERT_TRUE(waitUntil([&] { return commands().contains("read200;"); }));
+    EXPECT_TRUE(waitUntil([&] { return !s->isLoading(); }));
+    EXPECT_FALSE(commands().contains("complete;"));
+
+    // A refused write keeps the chosen layout and says so.
+    sim().clearTrace();
+    sim().setFailure(Port, QJsonObject{{"openFails", true}});
+    testenv::run(s->keyboardUpdate("keyboard", "qwertz"));
+    EXPECT_EQ(s->param("keyboard"), 3);
+    EXPECT_EQ(s->statusText(), "Fail to write, Please retry.");
+    EXPECT_TRUE(commands().isEmpty());
+}
+
+TEST_F(TwoBankDevice, ParameterAndLedSetters)
+{
+    struct Case {
+        const char *name;
+        const char *model;
+        int channel;
+        std::function<QCoro::Task<>(TwoBankState &)> run;
+        QString write;
+        const char *param;
+        int value;
+    };
+    const Case cases[] = {
+        {"wheel B", "pirok", 1, [](TwoBankState &s) { return s.changeWheelVelocity("wheelVelocity", "24"); }, "24223;", "wheelVel", 23},
+        {"wheel sundra", "sundra", 0, [](TwoBankState &s) { return s.changeWheelVelocity("wheelVelocity", "1"); }, "1420;", "wheelVel", 0},
+        {"sense", "corvel", 0, [](TwoBankState &s) { return s.changeSense("senseBwd", "Low4"); }, "1458;", "senseBwd", 8},
+        {"sense left B", "corvel", 1, [](TwoBankState &s) { return s.changeSense("senseLeft", "High3"); }, "2441;", "senseLeft", 1},
+        {"fwd2", "pirok", 0, [](TwoBankState &s) { return s.changeFwd2Sense("senseFwd2", "OFF"); }, "1480;", "senseFwd2", 0},
+        {"stick", "pirok", 1, [](TwoBankState &s) { return s.changeStick("stick", "Left and View"); }, "2472;", "stickMode", 2},
+        {"mouse", "corvel", 1, [](TwoBankState &s) { return s.changeMouseVelocity(49.5); }, "29750;", "mouseVel", 50},
+        {"mouse low", "pirok", 0, [](TwoBankState &s) { return s.changeMouseVelocity(12.4); }, "19712;", "mouseVel", 12},
+        {"rotation off", "pirok", 1, [](TwoBankState &s) { return s.changeRotation(false); }, "296255;", "rotation", 255},
+        {"rotation on", "corvel", 0, [](TwoBankState &s) { return s.changeRotation(true); }, "1961;", "rotation", 1},
+        {"mode", "corvel", 1, [](TwoBankState &s) { return s.changeMode("mode", "Mouse"); }, "2982;", "mode", 2},
+        {"led", "pirok", 1, [](TwoBankState &s) { return s.ledUpdate("led", "Only B ON"); }, "9013;", "led", 3},
+        {"green A", "pirok", 0, [](TwoBankState &s) { return s.ledColorUpdate("ledColor", "Green"); }, "9050;", "ledA", 1},
+        {"green B", "pirok", 1, [](TwoBankState &s) { return s.ledColorUpdate("ledColor", "Green"); }, "906255;", "ledB", 1},
+        {"blue A", "pirok", 0, [](TwoBankState &s) { return s.ledColorUpdate("ledColor", "Blue"); }, "905255;", "ledA", 0},
+        {"blue B", "pirok", 1, [](TwoBankState &s) { return s.ledColorUpdate("ledColor", "Blue"); }, "9060;", "ledB", 0},
+    };
+    for (const Case &c : cases) {
+        for (bool fails : {false, true}) {
+            load(config(c.model, 41, {}, {}, fails ? QJsonObject{{"openFails", true}} : QJsonObject{}));
+            resetModelTables();
+            std::shared_ptr<TwoBankState> s = QString(c.model) == "pirok"    ? make<PirokViewState>()
+                                              : QString(c.model) == "corvel" ? make<CorvelViewState>()
+                                                                             : make<SundraViewState>();
+            s->params()->insert("channel", c.channel);
+            s->params()->insert(c.param, 77);
+            testenv::run(c.run(*s));
+            if (fails) {
+                EXPECT_TRUE(commands().isEmpty()) << c.name;
+                EXPECT_EQ(s->param(c.param), 77) << c.name;
+                EXPECT_EQ(s->statusText(), "Fail to write, Please retry.") << c.name;
+            } else {
+                EXPECT_EQ(commands(), (QStringList{c.write, "complete;"})) << c.name;
+                EXPECT_EQ(s->param(c.param), c.value) << c.name;
+                EXPECT_EQ(s->statusText(), "") << c.name;
+            }
+        }
+    }
+}
+
+TEST_F(TwoBankDevice, PadModeWritesAndWarns)
+{
+    for (const char *model : {"pirok", "corvel"}) {
+        load(config(model, 41));
+        resetModelTables();
+        std::shared_ptr<TwoBankState> s = QString(model) == "pirok" ? make<PirokViewState>() : make<CorvelViewState>();
+        testenv::run(s->changeMode("mode", "Pad"));
+        EXPECT_EQ(commands(), (QStringList{"1983;", "complete;"})) << model;
+        EXPECT_EQ(s->statusText(), "Currently, Pad mode is not supported for Mac.") << model;
+        // A text outside the list is never written.
+        sim().clearTrace();
+        testenv::run(s->changeMode("mode", "Turbo"));
+        EXPECT_TRUE(commands().isEmpty());
+    }
+}
+
+TEST_F(TwoBankDevice, AClosedScreenStillTakesTheRestOfTheDumpButNoText)
+{
+    load(config("pirok", 41, {}, {{"100", kA}, {"119", kQ}}));
+    resetModelTables();
+    auto s = make<PirokViewState>();
+    int redraws = 0;
+    QObject::connect(s.get(), &TwoBankState::changed, [&] { ++redraws; });
+    auto task = s->changeChannel("channel", "A");
+    ASSERT_TRUE(waitUntil([&] { return queries().contains("read100;"); }));
+    s->setShown(false);
+    const int redrawsWhenClosed = redraws;
+    std::weak_ptr<TwoBankState> weak = s;
+    s.reset(); // the screen is gone; the read keeps its state alive
+    EXPECT_FALSE(weak.expired());
+    testenv::run(std::move(task));
+    EXPECT_EQ(pirokKeys()->valueOr("1", "?"), "a");
+    EXPECT_EQ(pirokKeys()->valueOr("20", "?"), "q");
+    EXPECT_EQ(redraws, redrawsWhenClosed);
+    if (auto left = weak.lock())
+        EXPECT_EQ(left->statusText(), "");
 }
