@@ -571,8 +571,9 @@ TEST_F(Devsim, TheProgramLoadingTheFolderGetsTheSameInstance)
 
 TEST_F(Devsim, ExampleConfigurationServesSeveralModels)
 {
-    const QString example = QFileInfo(QStringLiteral(__FILE__)).absolutePath()
-        + QStringLiteral("/../tools/devsim/examples/several-models.json");
+    // From the fixtures folder: __FILE__ may be relative under a compiler cache.
+    const QString example =
+        QDir::cleanPath(testenv::fixtures() + QStringLiteral("/../../tools/devsim/examples/several-models.json"));
     ASSERT_TRUE(client().loadConfigFile(example)) << client().lastError().toStdString();
     sp_port **list = nullptr;
     ASSERT_EQ(SP(sp_list_ports)(&list), SP_OK);
@@ -585,7 +586,7 @@ TEST_F(Devsim, ExampleConfigurationServesSeveralModels)
     }
     SP(sp_free_port_list)(list);
     EXPECT_EQ(ids, (QStringList{"tavrik-gallix", "tavrik-rovane", "tavrik-pirok", "tavrik-sundra2",
-                                "tavrik-fenrik", ""}));
+                                "tavrik-rovane2", "tavrik-quimbel", "tavrik-wenlo", "tavrik-fenrik", ""}));
 }
 
 } // namespace

@@ -262,8 +262,9 @@ TEST_F(TwoBankDevice, DumpCutMidLineAndWithAGarbageLineStillReadsEveryKey)
 {
     // Real pauses: the blocks come 60 ms apart inside the listening time.
     tavrik::setDelayScale(1);
-    load(config("sundra", 5, {{"cuts", QJsonArray{10, 30, 45}}, {"dumpDelayMs", 520}, {"garbageAfter", 2}},
-                {{"100", kA}, {"150", kLShift}, {"104", kQ}, {"142", 4}}, {}, {{"blockGapMs", 60}}));
+    const QJsonObject cut{{"command", "read100;"}, {"cuts", QJsonArray{10, 30, 45}}, {"gapMs", 60}, {"delayMs", 520}};
+    load(config("sundra", 5, {{"garbageAfter", 2}}, {{"100", kA}, {"150", kLShift}, {"104", kQ}, {"142", 4}},
+                {{"scripts", QJsonArray{cut}}}));
     resetModelTables();
     auto s = make<SundraViewState>();
     testenv::run(s->changeChannel());
@@ -304,8 +305,8 @@ TEST_F(TwoBankDevice, AReadThatGetsNoAnswerOrNoKeyLineEndsWithTheReadError)
         {"silent pirok", "pirok", {}, {{"silent", true}}, 5, false, 0},
         {"silent sundra", "sundra", {}, {{"silent", true}}, 5, false, 65535},
         {"refused opens", "corvel", {}, {{"openFails", true}}, 0, false, 0},
-        {"empty dump", "pirok", {{"emptyDump", true}}, {}, 3, true, 41},
-        {"late dump", "corvel", {{"dumpDelayMs", 5000}}, {}, 2, true, 41},
+        {"empty dump", "pirok", {}, {{"scripts", QJsonArray{QJsonObject{{"command", "read100;"}, {"reply", QJsonValue()}}}}}, 3, true, 41},
+        {"late dump", "corvel", {}, {{"scripts", QJsonArray{QJsonObject{{"command", "read100;"}, {"delayMs", 5000}}}}}, 2, true, 41},
     };
     for (const Case &c : cases) {
         load(config(c.model, 41, c.twoBank, {}, c.failure));
@@ -327,6 +328,23 @@ TEST_F(TwoBankDevice, AReadThatGetsNoAnswerOrNoKeyLineEndsWithTheReadError)
         EXPECT_EQ(queries().contains("read100;"), c.dumpAsked) << c.name;
         EXPECT_EQ(s->param("version"), c.versionLeft) << c.name;
         EXPECT_EQ(s->keys().valueOr("1", "?"), before) << c.name;
+    }
+}
+
+TEST_F(TwoBankDevice, AQueryIsAskedAgainUntilItIsAnsweredAtTheFifthAttempt)
+{
+    // Four silent or odd answers, then a number.
+    for (const char *reply : {"null", "\"v?\\r\\n\""}) {
+        const QJsonObject script = QJsonDocument::fromJson(
+            QByteArray("{\"command\": \"version;\", \"times\": 4, \"reply\": ") + reply + "}").object();
+        load(config("sundra", 41, {}, {{"100", kA}}, {{"scripts", QJsonArray{script}}}));
+        resetModelTables();
+        auto s = make<SundraViewState>();
+        testenv::run(s->changeChannel());
+        EXPECT_EQ(queries().count("version;"), 5) << reply;
+        EXPECT_EQ(s->param("version"), 41);
+        EXPECT_EQ(s->keys().valueOr("1", "?"), "a");
+        EXPECT_EQ(s->statusText(), "Key contents have been updated.");
     }
 }
 
@@ -361,6 +379,24 @@ TEST_F(TwoBankDevice, KeyWritesGoToTheCellsOfTheBankAndLayer)
         EXPECT_EQ(s->keys().valueOr(c.key, "?"), c.text);
         EXPECT_FALSE(s->isLoading());
         sim().clearTrace();
+    }
+}
+
+TEST_F(TwoBankDevice, AFailedSecondLayerKeepsTheOldAssignmentAndStillWritesTheThird)
+{
+    for (bool single : {true, false}) {
+        const QJsonObject script{{"command", "252129;"}, {"failWrite", true}, {"times", 5}};
+        load(config("pirok", 41, {}, {}, {{"scripts", QJsonArray{script}}}));
+        resetModelTables();
+        auto s = make<PirokViewState>();
+        s->params()->insert("channel", 1);
+        s->keys().insert("3", "b");
+        EXPECT_FALSE(testenv::run(s->updateKey("3", "L-Ctrl + L-Shift + a", single)));
+        const QStringList expected = single ? QStringList{"20297;", "502128;", "complete;"} : QStringList{"20297;", "502128;"};
+        EXPECT_EQ(commands(), expected);
+        EXPECT_EQ(s->keys().valueOr("3", "?"), "b");
+        EXPECT_EQ(s->statusText(), "Fail to write, Please retry.");
+        EXPECT_FALSE(s->isLoading());
     }
 }
 

@@ -184,6 +184,27 @@ bool Client::setFailure(const QString &port, const QJsonObject &failure) const
                port.toUtf8().constData(), compact(failure).constData()) == 0;
 }
 
+bool Client::addScript(const QString &port, const QJsonObject &script) const
+{
+    return addScript(port, compact(script));
+}
+
+bool Client::addScript(const QString &port, const QByteArray &json) const
+{
+    return ok()
+        && function<int (*)(const char *, const char *)>("devsim_add_script")(port.toUtf8().constData(),
+                                                                              json.constData()) == 0;
+}
+
+QJsonArray Client::scripts(const QString &port) const
+{
+    if (!ok())
+        return {};
+    return QJsonDocument::fromJson(
+               takeText(function<char *(*)(const char *)>("devsim_scripts_json")(port.toUtf8().constData())))
+        .array();
+}
+
 bool Client::setDevice(const QString &port, const QJsonObject &device) const
 {
     const QByteArray json = device.isEmpty() ? QByteArray("null") : compact(device);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -72,6 +73,11 @@ public:
     // An empty object removes the device.
     bool setDevice(const QString &port, const QJsonObject &device) const;
     bool pushReply(const QString &port, const QByteArray &text) const;
+    // Appends a script to the port's failure scripts (see tools/devsim/README.md).
+    bool addScript(const QString &port, const QJsonObject &script) const;
+    bool addScript(const QString &port, const QByteArray &json) const;
+    // The scripts still counting: kind, command, times left, armed.
+    QJsonArray scripts(const QString &port) const;
     // open, mode, settings {baud, bits, parity, stopbits, rts, dtr}, input, device, channel, cells, files
     QJsonObject state(const QString &port) const;
 

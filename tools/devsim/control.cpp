@@ -178,6 +178,36 @@ int devsim_set_device(const char *port, const char *json)
     });
 }
 
+int devsim_add_script(const char *port, const char *json)
+{
+    return replaceObject(port, json, [](Port &p, const QJsonValue &value, std::string *error) {
+        Script script;
+        if (!parseScript(value, &script, error))
+            return false;
+        p.spec.failure.scripts.push_back(script);
+        return true;
+    });
+}
+
+char *devsim_scripts_json(const char *port)
+{
+    auto lock = lockSim();
+    Port *p = findPort(port);
+    if (!p)
+        return nullptr;
+    QJsonArray list;
+    for (const Script &s : p->spec.failure.scripts) {
+        QJsonObject o;
+        static const char *kKinds[] = {"reply", "open", "write"};
+        o.insert(QStringLiteral("kind"), QLatin1String(kKinds[int(s.kind)]));
+        o.insert(QStringLiteral("command"), QString::fromStdString(s.command));
+        o.insert(QStringLiteral("times"), s.times);
+        o.insert(QStringLiteral("armed"), s.armed);
+        list.append(o);
+    }
+    return copyString(QJsonDocument(list).toJson(QJsonDocument::Compact).toStdString());
+}
+
 int devsim_push_reply(const char *port, const char *text)
 {
     auto lock = lockSim();

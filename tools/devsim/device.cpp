@@ -1,7 +1,7 @@
 // What a simulated device does with the commands written to it. Each command
 // the device knows is one rule of the table below; a model's own commands are
 // added there. The "replies" table of the config replaces a rule's answer.
-#include "sim.h"
+#include "rules.h"
 
 #include <QByteArray>
 
@@ -11,15 +11,6 @@
 namespace devsim {
 
 namespace {
-
-struct Context {
-    Port &port;
-    Device &device;
-    std::string command;  // without its ";"
-    std::string argument; // what follows the rule's name
-};
-
-using Handler = std::optional<Blocks> (*)(Context &);
 
 enum class Match { Exact, Prefix, CellWrite };
 
@@ -70,17 +61,6 @@ std::optional<Blocks> direction(Context &c)
 std::optional<Blocks> currentChannel(Context &c)
 {
     return line(c.device, std::to_string(c.device.channel));
-}
-
-// "chlchg01" and "channel01" select the channel counted from 1.
-std::optional<Blocks> selectChannel(Context &c)
-{
-    if (c.argument.size() == 2 && allDigits(c.argument)) {
-        const int n = std::stoi(c.argument);
-        if (n >= 1)
-            c.device.channel = n - 1;
-    }
-    return std::nullopt;
 }
 
 // Digits only: the first addressWidth digits are the cell, the rest its decimal value.
@@ -159,13 +139,15 @@ const Rule kRules[] = {
     {"direction", Match::Exact, direction},
     {"curCh", Match::Exact, currentChannel},
     {"chlchg", Match::Prefix, selectChannel},
-    {"channel", Match::Prefix, selectChannel},
-    {"00990", Match::Exact, [](Context &c) { return twoBankPrepare(c.device); }},
-    {"keyboard", Match::Exact, [](Context &c) { return twoBankKeyboard(c.device); }},
-    {"hole", Match::Exact, [](Context &c) { return twoBankHole(c.device); }},
-    {"complete", Match::Exact, [](Context &c) { return twoBankComplete(c.device); }},
-    {"read100", Match::Exact, [](Context &c) { return twoBankDump(c.port, c.device, 100); }},
-    {"read200", Match::Exact, [](Context &c) { return twoBankDump(c.port, c.device, 200); }},
+    {"channel", Match::Prefix, channelDump},
+    {"releaseWait", Match::Exact, releaseWaitRegister},
+    {"keyboard", Match::Exact, keyboardCell},
+    {"setPreset", Match::Exact, setPreset},
+    {"00990", Match::Exact, presetPrepare},
+    {"hole", Match::Exact, twoBankHole},
+    {"complete", Match::Exact, twoBankComplete},
+    {"read100", Match::Exact, twoBankDump},
+    {"read200", Match::Exact, twoBankDump},
     {"FS:WRITE:", Match::Prefix, fsWrite},
     {"FS:DATA:", Match::Prefix, fsData},
     {"FS:END", Match::Exact, fsEnd},
@@ -195,7 +177,7 @@ const Rule *findRule(const Device &d, const std::string &command)
 
 // Lays the blocks out in time: after the reply delay, blocks apart by blockGapMs,
 // each cut into splitParts pieces splitGapMs apart; never before an earlier reply.
-void schedule(Port &p, const Blocks &blocks, double now)
+void schedule(Port &p, const Blocks &blocks, double now, int gapMs)
 {
     const Failure &f = p.spec.failure;
     double t = std::max(now + f.replyDelayMs, p.lastDue);
@@ -204,7 +186,7 @@ void schedule(Port &p, const Blocks &blocks, double now)
         if (block.empty())
             continue;
         if (!first)
-            t += p.spec.device->blockGapMs;
+            t += gapMs;
         first = false;
         const size_t parts = std::min(size_t(f.splitParts), block.size());
         for (size_t j = 0; j < parts; ++j) {
@@ -228,20 +210,47 @@ void handleCommand(Port &port, const std::string &raw, double now)
     const std::string written = raw.substr(start);                 // with ";"
     const std::string command = written.substr(0, written.size() - 1);
     std::optional<Blocks> reply;
+    int gapMs = device.blockGapMs;
     if (const Rule *rule = findRule(device, command)) {
         Context c{port, device, command, command.substr(std::string(rule->name).size())};
         reply = rule->handler(c);
+        if (c.gapMs >= 0)
+            gapMs = c.gapMs;
     }
     auto override = device.replies.find(written);
     if (override == device.replies.end())
         override = device.replies.find(command);
     if (override != device.replies.end())
         reply = override->second;
+    double at = now;
+    if (const Script *script = takeReplyScript(port, written)) {
+        reply = shapeReply(*script, reply);
+        at += script->delayMs;
+        if (script->gapMs >= 0)
+            gapMs = script->gapMs;
+    }
     if (reply && !port.spec.failure.silent)
-        schedule(port, *reply, now);
+        schedule(port, *reply, at, gapMs);
+    armScriptsAfter(port, written);
 }
 
 } // namespace
+
+std::optional<Blocks> storeCell(Context &c)
+{
+    return cellWrite(c);
+}
+
+// "chlchg01" and "channel01" select the channel counted from 1.
+std::optional<Blocks> selectChannel(Context &c)
+{
+    if (c.argument.size() == 2 && allDigits(c.argument)) {
+        const int n = std::stoi(c.argument);
+        if (n >= 1)
+            c.device.channel = n - 1;
+    }
+    return std::nullopt;
+}
 
 void deviceReceive(Port &port, const std::string &bytes, double now)
 {

@@ -34,6 +34,10 @@ char *devsim_file(const char *port, const char *remote_path, size_t *size);
 /* Replaces the port's "failure" or "device" object (JSON text; "null" removes the device). */
 int devsim_set_failure(const char *port, const char *json);
 int devsim_set_device(const char *port, const char *json);
+/* Appends one script (JSON object, see the README) to the port's failure scripts. */
+int devsim_add_script(const char *port, const char *json);
+/* Scripts still waiting or counting, as a JSON array text. */
+char *devsim_scripts_json(const char *port);
 /* Unsolicited input: readable at once when the port is open, else right after its next open. */
 int devsim_push_reply(const char *port, const char *text);
 /* The port's live state as a JSON object text (open, mode, settings, channel, cells, files). */

@@ -280,6 +280,8 @@ sp_return write(sp_port *h, const void *buf, size_t count, bool blocking, unsign
         e.insert(QStringLiteral("text"), latin1(bytes));
         e.insert(QStringLiteral("asked"), int(count));
     }
+    if (scriptedWriteFails(*p, bytes))
+        return recorded(e, fail(SP_ERR_FAIL, EIO));
     deviceReceive(*p, bytes, nowMs());
     sim().changed.notify_all();
     return recorded(e, sp_return(accepted));
@@ -395,6 +397,8 @@ SP_API sp_return sp_open(sp_port *port, sp_mode flags)
         ++p->opensFailed;
         return recorded(e, fail(SP_ERR_FAIL, EBUSY));
     }
+    if (scriptedOpenFails(*p, int(flags)))
+        return recorded(e, fail(SP_ERR_FAIL, EBUSY));
     p->dropLineState();
     p->openBy = port->id;
     p->mode = flags;

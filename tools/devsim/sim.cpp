@@ -172,6 +172,12 @@ bool parseDevice(const QJsonValue &value, std::optional<Device> *device, std::st
     const QJsonObject o = value.toObject();
     Device d;
     d.id = optionalText(o, "id");
+    d.keyCount = std::clamp(number(o.value(QLatin1String("keyCount")), 0), 0, 100);
+    d.channelCount = std::clamp(number(o.value(QLatin1String("channelCount")), 0), 0, 99);
+    if (o.contains(QLatin1String("releaseWait")))
+        d.releaseWait = number(o.value(QLatin1String("releaseWait")), 0);
+    d.dumpBlockBytes = std::max(1, number(o.value(QLatin1String("dumpBlockBytes")), 64));
+    d.dumpGapMs = std::max(0, number(o.value(QLatin1String("dumpGapMs")), 1));
     if (o.contains(QLatin1String("version")))
         d.version = number(o.value(QLatin1String("version")), 0);
     if (o.contains(QLatin1String("direction")))
@@ -185,6 +191,21 @@ bool parseDevice(const QJsonValue &value, std::optional<Device> *device, std::st
     const QJsonObject cells = o.value(QLatin1String("cells")).toObject();
     for (auto it = cells.begin(); it != cells.end(); ++it)
         d.cells[it.key().toStdString()] = number(it.value(), 0);
+    // Cells given as on channel 0, copied into each listed channel.
+    const QJsonObject perChannel = o.value(QLatin1String("channelCells")).toObject();
+    for (auto it = perChannel.begin(); it != perChannel.end(); ++it) {
+        bool ok = false;
+        const int channel = it.key().toInt(&ok);
+        const QJsonObject channelCells = it.value().toObject();
+        for (auto c = channelCells.begin(); ok && c != channelCells.end(); ++c) {
+            const std::optional<std::string> address = channelAddress(c.key().toStdString(), channel);
+            if (!address) {
+                *error = "channelCells: " + c.key().toStdString() + " is no cell of channel 0";
+                return false;
+            }
+            d.cells[*address] = number(c.value(), 0);
+        }
+    }
     const QJsonObject replies = o.value(QLatin1String("replies")).toObject();
     for (auto it = replies.begin(); it != replies.end(); ++it) {
         std::optional<Blocks> blocks;
@@ -229,6 +250,17 @@ bool parseFailure(const QJsonValue &value, Failure *failure, std::string *error)
     failure->unlisted = o.value(QLatin1String("unlisted")).toBool();
     failure->writeError = o.value(QLatin1String("writeError")).toBool();
     failure->factError = o.value(QLatin1String("factError")).toBool();
+    const QJsonValue scripts = o.value(QLatin1String("scripts"));
+    if (!scripts.isUndefined() && !scripts.isArray()) {
+        *error = "\"scripts\" must be a list";
+        return false;
+    }
+    for (const QJsonValue &v : scripts.toArray()) {
+        Script script;
+        if (!parseScript(v, &script, error))
+            return false;
+        failure->scripts.push_back(script);
+    }
     return true;
 }
 

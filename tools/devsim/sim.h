@@ -35,9 +35,16 @@ struct FsBehaviour {
 };
 
 // A reply is one or more blocks; std::nullopt in the replies table means "say nothing".
+using Blocks = std::vector<std::string>;
 
 struct Device {
     std::optional<std::string> id;
+    // The channel personality (four-character cells): on when channelCount > 0.
+    int keyCount = 0;
+    int channelCount = 0;
+    std::optional<int> releaseWait;
+    int dumpBlockBytes = 64;
+    int dumpGapMs = 1;
     std::optional<int> version;
     std::optional<int> direction;
     int channel = 0;  // counted from 0
@@ -51,6 +58,24 @@ struct Device {
     std::optional<TwoBank> twoBank;  // the three-character model's own commands
 };
 
+// One scripted misbehaviour; it applies the next `times` times its trigger
+// matches (-1: always), counted only once it is armed.
+struct Script {
+    enum class Kind { Reply, Open, Write };
+    Kind kind = Kind::Reply;
+    std::string command;   // Reply and Write: the command with its ";"; a final "*" matches a prefix
+    int openMode = 0;      // Open: SP_MODE_READ, _WRITE or _READ_WRITE; 0 any
+    int times = 1;
+    std::string after;     // armed once the device has received this command
+    bool armed = true;
+    bool replaceReply = false;
+    std::optional<Blocks> reply; // with replaceReply: the reply instead (nullopt: silent)
+    std::vector<size_t> cuts;    // the reply's bytes cut into blocks at these offsets
+    int gapMs = -1;              // between the cut blocks (-1: the device's blockGapMs)
+    int delayMs = 0;             // the reply this much later
+    std::string prefix, suffix;  // foreign bytes around the reply
+};
+
 struct Failure {
     int openFails = 0;  // -1: every open fails; N > 0: the next N opens fail
     bool silent = false;
@@ -62,6 +87,7 @@ struct Failure {
     bool unlisted = false;
     bool writeError = false;
     bool factError = false; // the USB number facts fail with a system error
+    std::vector<Script> scripts;
 };
 
 struct Facts {
@@ -119,6 +145,24 @@ struct Port {
 
 // The device's side of a write: splits commands at ";" and schedules the replies.
 void deviceReceive(Port &port, const std::string &bytes, double now);
+
+// The four-character cell of channel 0 moved to the channel (parameter cells
+// by 50, key cells by 100); nullopt when the text is no such cell.
+std::optional<std::string> channelAddress(const std::string &channel0Address, int channel);
+
+// Scripts (scripts.cpp).
+bool parseScript(const QJsonValue &value, Script *script, std::string *error);
+// Whether a scripted open failure takes this open (and counts it).
+bool scriptedOpenFails(Port &port, int mode);
+// Whether a scripted write failure takes these bytes (and counts it); the bytes
+// then never reach the device.
+bool scriptedWriteFails(Port &port, const std::string &bytes);
+// The first armed reply script for the command, counted; nullptr when none.
+const Script *takeReplyScript(Port &port, const std::string &written);
+// Arms the scripts waiting for this command.
+void armScriptsAfter(Port &port, const std::string &written);
+// Applies a reply script's shape to the reply.
+std::optional<Blocks> shapeReply(const Script &script, std::optional<Blocks> reply);
 
 struct Sim {
     std::mutex mutex;

@@ -1,6 +1,6 @@
 #include "two_bank.h"
 
-#include "sim.h"
+#include "rules.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -36,13 +36,7 @@ bool parseTwoBank(const QJsonValue &value, std::optional<TwoBank> *out, std::str
     t.unset = o.value(QLatin1String("unset")).toInt(255);
     if (o.value(QLatin1String("lineEnd")).isString())
         t.lineEnd = o.value(QLatin1String("lineEnd")).toString().toStdString();
-    for (const QJsonValue &cut : o.value(QLatin1String("cuts")).toArray())
-        if (cut.toInt(-1) > 0)
-            t.cuts.push_back(size_t(cut.toInt()));
-    std::sort(t.cuts.begin(), t.cuts.end());
     t.garbageAfter = o.value(QLatin1String("garbageAfter")).toInt(-1);
-    t.dumpDelayMs = std::max(0, o.value(QLatin1String("dumpDelayMs")).toInt(0));
-    t.emptyDump = o.value(QLatin1String("emptyDump")).toBool();
     *out = t;
     return true;
 }
@@ -93,41 +87,42 @@ int cellValue(const Device &d, int address, int unset)
 
 } // namespace
 
-std::optional<Blocks> twoBankKeyboard(Device &d)
+std::optional<Blocks> twoBankKeyboard(Context &c)
 {
-    if (!d.twoBank)
+    if (!c.device.twoBank)
         return std::nullopt;
-    return Blocks{std::to_string(cellValue(d, 907, d.twoBank->unset)) + d.lineEnd};
+    return Blocks{std::to_string(cellValue(c.device, 907, c.device.twoBank->unset)) + c.device.lineEnd};
 }
 
-std::optional<Blocks> twoBankHole(Device &d)
+std::optional<Blocks> twoBankHole(Context &c)
 {
-    if (!d.twoBank || !d.twoBank->hole)
+    if (!c.device.twoBank || !c.device.twoBank->hole)
         return std::nullopt;
-    return Blocks{std::to_string(*d.twoBank->hole) + d.lineEnd};
+    return Blocks{std::to_string(*c.device.twoBank->hole) + c.device.lineEnd};
 }
 
-std::optional<Blocks> twoBankComplete(Device &d)
+std::optional<Blocks> twoBankComplete(Context &c)
 {
-    if (d.twoBank)
-        ++d.twoBank->completes;
+    if (c.device.twoBank)
+        ++c.device.twoBank->completes;
     return std::nullopt;
 }
 
-std::optional<Blocks> twoBankPrepare(Device &d)
+std::optional<Blocks> presetPrepare(Context &c)
 {
-    if (d.twoBank)
-        ++d.twoBank->prepares;
+    if (!c.device.twoBank)
+        return storeCell(c);
+    ++c.device.twoBank->prepares;
     return std::nullopt;
 }
 
-// The dump is laid out here rather than returned, so that it can come late
-// and in the blocks the config cuts it into.
-std::optional<Blocks> twoBankDump(Port &port, Device &d, int bankBase)
+// One block; the failure scripts cut it, delay it or silence it.
+std::optional<Blocks> twoBankDump(Context &c)
 {
-    if (!d.twoBank || d.twoBank->emptyDump || port.spec.failure.silent)
+    if (!c.device.twoBank)
         return std::nullopt;
-    const TwoBank &t = *d.twoBank;
+    const TwoBank &t = *c.device.twoBank;
+    const int bankBase = c.command == "read200" ? 200 : 100;
     if (t.model == TwoBank::Model::Sundra && bankBase != 100)
         return std::nullopt;
     std::string text;
@@ -137,25 +132,9 @@ std::optional<Blocks> twoBankDump(Port &port, Device &d, int bankBase)
             text += "garbage line" + t.lineEnd;
         char address[8];
         std::snprintf(address, sizeof address, "%03d", a);
-        text += address + std::to_string(cellValue(d, a, t.unset)) + t.lineEnd;
+        text += address + std::to_string(cellValue(c.device, a, t.unset)) + t.lineEnd;
     }
-    Blocks blocks;
-    size_t from = 0;
-    for (size_t cut : t.cuts) {
-        if (cut <= from || cut >= text.size())
-            continue;
-        blocks.push_back(text.substr(from, cut - from));
-        from = cut;
-    }
-    blocks.push_back(text.substr(from));
-    double due = std::max(nowMs() + port.spec.failure.replyDelayMs + t.dumpDelayMs, port.lastDue);
-    for (size_t i = 0; i < blocks.size(); ++i) {
-        if (i > 0)
-            due += d.blockGapMs;
-        port.pending.push_back({due, blocks[i]});
-    }
-    port.lastDue = due;
-    return std::nullopt;
+    return Blocks{text};
 }
 
 } // namespace devsim

@@ -1,0 +1,410 @@
+// The settings page's widgets: the key button, the preset panel, the swatch,
+// and where every key of the seven channel screens sits for each direction.
+#include <QApplication>
+#include <QListWidget>
+#include <QSlider>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "common/const/option_lists.h"
+#include "common/theme.h"
+#include "common/widget/dropdown_item.h"
+#include "common/widget/overlay_loading.h"
+#include "common/widget/tn.h"
+#include "device/key_areas.h"
+#include "device/setting_page.h"
+#include "i18n/locale_settings.h"
+#include "support/test_env.h"
+
+namespace {
+
+class SettingPageWidgets : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setDisplayMode(0);
+        LocaleSettings::setLocale(AppLocale::en);
+    }
+    void TearDown() override
+    {
+        setDisplayMode(0);
+        LocaleSettings::setLocale(AppLocale::en);
+    }
+};
+
+// ---- key button ---------------------------------------------------------------
+
+TEST_F(SettingPageWidgets, KeyButtonShowsIdSeparatorAndAssignment)
+{
+    struct Row {
+        QString id, assignment, shown;
+        int w, h;
+    };
+    const Row rows[] = {
+        {"3", "L-Shift + a", "3 : L-Shift + a", 135, 35},
+        {"Z1", "", "Z1 : ", 140, 35},
+        {"Fwd", "R-Command + L-Alt + Macro.3", "Fwd : R-Command + L-Alt + Macro.3", 150, 40},
+        {"1", "&", "1 : &", 170, 35},
+    };
+    for (const Row &r : rows) {
+        KeyButton b(r.id, keycolor::indigo(), r.w, r.h);
+        b.setAssignment(r.assignment);
+        EXPECT_EQ(KeyButton::label(r.id, r.assignment), r.shown);
+        EXPECT_EQ(b.accessibleName(), r.shown);
+        EXPECT_EQ(b.size(), QSize(r.w + 6, r.h + 6)) << r.id.toStdString();
+        EXPECT_EQ(b.buttonSize(), QSize(r.w, r.h));
+        EXPECT_EQ(b.color(), keycolor::indigo());
+        EXPECT_EQ(b.font().pixelSize(), 12);
+    }
+}
+
+TEST_F(SettingPageWidgets, KeyButtonWorksByPointerAndKeyboard)
+{
+    QWidget host;
+    auto *b = new KeyButton("P2", keycolor::orange(), 150, 40, &host);
+    int presses = 0;
+    QObject::connect(b, &QPushButton::clicked, [&] { ++presses; });
+    host.show();
+    QTest::mouseClick(b, Qt::LeftButton);
+    EXPECT_EQ(presses, 1);
+    b->setFocus();
+    QTest::keyClick(b, Qt::Key_Space);
+    EXPECT_EQ(presses, 2);
+    EXPECT_EQ(b->focusPolicy(), Qt::StrongFocus);
+}
+
+// ---- preset panel ---------------------------------------------------------------
+
+struct PresetLog {
+    QStringList calls;
+    PresetPanel::Actions actions()
+    {
+        PresetPanel::Actions a;
+        a.select = [this](int i) { calls << QStringLiteral("select %1").arg(i); };
+        a.activate = [this](int i) { calls << QStringLiteral("activate %1").arg(i); };
+        a.save = [this] { calls << "save"; };
+        a.saveAs = [this] { calls << "saveAs"; };
+        a.remove = [this] { calls << "delete"; };
+        return a;
+    }
+};
+
+QPoint rowCentre(QListWidget *list, int row) { return list->visualItemRect(list->item(row)).center(); }
+
+TEST_F(SettingPageWidgets, PresetRowsHighlightTheSelectionInGrey)
+{
+    for (int mode : {0, 1}) {
+        setDisplayMode(mode);
+        PresetLog log;
+        PresetPanel panel(log.actions());
+        panel.setPresets({"alpha", "beta", "gamma"}, 1);
+        const int grey = mode == 0 ? 201 : 88;
+        EXPECT_EQ(PresetPanel::highlightColor(), QColor(grey, grey, grey));
+        QListWidget *list = panel.list();
+        ASSERT_EQ(list->count(), 3);
+        EXPECT_EQ(list->item(0)->text(), "alpha");
+        EXPECT_EQ(list->item(1)->background().color(), QColor(grey, grey, grey));
+        EXPECT_EQ(list->item(0)->background().color().alpha(), 0);
+        EXPECT_EQ(list->item(1)->sizeHint().height(), 30);
+        EXPECT_EQ(list->size(), QSize(250, 150));
+        panel.setPresets({"alpha", "beta", "gamma"}, -1);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(list->item(i)->background().color().alpha(), 0);
+    }
+}
+
+TEST_F(SettingPageWidgets, PresetClickSelectsAndDoubleClickSelectsAndApplies)
+{
+    PresetLog log;
+    PresetPanel panel(log.actions());
+    panel.setPresets({"alpha", "beta", "gamma"}, -1);
+    panel.show();
+    QListWidget *list = panel.list();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(list, 2));
+    EXPECT_EQ(log.calls, QStringList({"select 2"}));
+    log.calls.clear();
+    // A press soon after the click would count as its second half.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(list, 0));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rowCentre(list, 0));
+    ASSERT_FALSE(log.calls.isEmpty());
+    EXPECT_EQ(log.calls.last(), "activate 0");
+    EXPECT_TRUE(log.calls.contains("select 0"));
+    log.calls.clear();
+    // By keyboard: Enter applies the current row.
+    list->setFocus();
+    list->setCurrentRow(1);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(log.calls.last(), "activate 1");
+    log.calls.clear();
+    QTest::mouseClick(panel.saveButton(), Qt::LeftButton);
+    QTest::mouseClick(panel.saveAsButton(), Qt::LeftButton);
+    QTest::mouseClick(panel.deleteButton(), Qt::LeftButton);
+    EXPECT_EQ(log.calls, QStringList({"save", "saveAs", "delete"}));
+}
+
+TEST_F(SettingPageWidgets, PresetPanelTextsFollowTheLanguage)
+{
+    PresetLog log;
+    PresetPanel panel(log.actions());
+    panel.setPresets({}, -1);
+    EXPECT_EQ(panel.heading()->text(), "Preset Files");
+    EXPECT_EQ(panel.hint()->text(), "*Double click to load preset.");
+    EXPECT_EQ(panel.saveButton()->text(), "Save");
+    EXPECT_EQ(panel.saveAsButton()->text(), "Save as");
+    EXPECT_EQ(panel.deleteButton()->text(), "Delete");
+    EXPECT_EQ(panel.list()->count(), 0);
+    LocaleSettings::setLocale(AppLocale::ja);
+    panel.setPresets({}, -1);
+    EXPECT_EQ(panel.heading()->text(), QString::fromUtf8("プリセットファイル"));
+    EXPECT_EQ(panel.hint()->text(), QString::fromUtf8("*ダブルクリックでプリセット読み込み"));
+    EXPECT_EQ(panel.saveButton()->text(), QString::fromUtf8("保存"));
+    EXPECT_EQ(panel.saveAsButton()->text(), QString::fromUtf8("名付保存"));
+    EXPECT_EQ(panel.deleteButton()->text(), QString::fromUtf8("削除"));
+}
+
+// ---- swatch ---------------------------------------------------------------------
+
+TEST_F(SettingPageWidgets, SwatchComponentsAsTheTablesGiveThem)
+{
+    struct Row {
+        int value, factor, expected;
+    };
+    // The anchor values of the two screens' tables, and what lies outside them.
+    const Row rows[] = {{0, 2, 0},   {1, 2, 28},  {32, 2, 136}, {64, 2, 186}, {127, 2, 255},
+                        {0, 8, 0},   {1, 8, 53},  {16, 8, 186}, {31, 8, 252}, {-5, 2, 0},
+                        {255, 2, 93}, {255, 8, 144}};
+    for (const Row &r : rows)
+        EXPECT_EQ(swatchComponent(r.value, r.factor), r.expected) << r.value << " x" << r.factor;
+    EXPECT_EQ(gammaCorrect(0), 0);
+    EXPECT_EQ(gammaCorrect(255), 255);
+    EXPECT_EQ(gammaCorrect(2), 28);
+}
+
+// ---- key placement ---------------------------------------------------------------
+
+enum class Model { Sundra2, Rovane2, Quimbel, Wenlo, Gallix, Rovane, Fenrik };
+
+AreaNode areaOf(Model m, const KeyAreaContext &ctx)
+{
+    switch (m) {
+    case Model::Sundra2:
+        return sundra2area::buildKeysTab();
+    case Model::Rovane2:
+        return rovane2area::buildKeyLayout(ctx);
+    case Model::Quimbel:
+        return quimbelarea::buildKeyLayout(ctx);
+    case Model::Wenlo:
+        return wenloarea::buildKeyLayout(ctx);
+    case Model::Gallix:
+        return gallixarea::buildKeyLayout(ctx);
+    case Model::Rovane:
+        return rovanearea::buildKeyLayout(ctx);
+    case Model::Fenrik:
+        return fenrikarea::buildKeyLayout(ctx);
+    }
+    return {};
+}
+
+QStringList modesOf(Model m)
+{
+    switch (m) {
+    case Model::Quimbel:
+        return {"Work", "Game", "Mouse", "Pad"};
+    case Model::Wenlo:
+    case Model::Gallix:
+        return {"Game", "Work", "Mouse", "Pad"};
+    case Model::Rovane2:
+    case Model::Rovane:
+    case Model::Fenrik:
+        return {"Mouse", "Scroll", "Key"};
+    case Model::Sundra2:
+        return {};
+    }
+    return {};
+}
+
+struct Placed {
+    SettingPage page{SettingPageActions{}};
+    ParamMap params;
+    KeyMap keys;
+
+    Placed(Model m, const QString &direction, int mode = 0, int tab = 0)
+    {
+        params.insert("mode", mode);
+        params.insert("channel", 0);
+        KeyAreaContext ctx{direction, &params, modesOf(m), gallixStickEmulate(), tab};
+        SettingPageModel model;
+        model.deviceName = "tavrik-test";
+        model.direction = direction;
+        model.params = &params;
+        model.keys = &keys;
+        model.keyArea = areaOf(m, ctx);
+        page.build(model);
+        page.resize(1800, 1400);
+        page.show();
+        QApplication::processEvents();
+    }
+    QRect at(const QString &id) const
+    {
+        KeyButton *b = page.keyButton(id);
+        if (!b)
+            return {};
+        return QRect(b->mapTo(&page, QPoint(0, 0)), b->size());
+    }
+};
+
+struct Placement {
+    const char *what;
+    Model model;
+    QString direction;
+    int mode;
+    std::vector<QStringList> rows;    // one height, left to right
+    std::vector<QStringList> columns; // one x, top to bottom
+    QStringList leftToRight;          // each further right than the one before
+    std::vector<std::pair<QString, QString>> sameLeft, sameRight;
+    QStringList absent;               // ids without a button
+    std::vector<std::tuple<QString, int, int>> sizes;
+    std::vector<std::tuple<QString, QString, int>> below; // id lies this far below ref (tops)
+};
+
+std::vector<Placement> placements()
+{
+    const QStringList rovane2Lower1{"P2", "A", "B", "X", "Y", "P1"};
+    const QStringList rovane2Lower2{"P3", "Up1", "Down1", "Up2", "Down2", "Up3", "Down3"};
+    const QStringList fb{"Fwd", "Left", "Bwd", "Right"};
+    return {
+        {"Sundra2 std", Model::Sundra2, "std", 0, {{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}},
+         {{"1", "4", "7"}}, {}, {{"1", "4"}}, {}, {}, {{"1", 135, 35}}, {}},
+        {"Sundra2 flip", Model::Sundra2, "flip", 0, {{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}},
+         {{"1", "4", "7"}}, {}, {}, {}, {}, {}, {}},
+        {"Rovane2 rh", Model::Rovane2, "rh", 0, {},
+         {{"1", "5", "10"}, {"2", "6", "11", "15"}, {"3", "7", "12", "16"}, {"4", "8", "13"}, {"9", "14"},
+          rovane2Lower1, rovane2Lower2, fb},
+         {"1", "2", "3", "4", "9"}, {}, {}, {"V1", "V2", "V3"},
+         {{"1", 135, 35}, {"P2", 140, 35}, {"P1", 140, 35}, {"Up3", 150, 35}, {"Fwd", 150, 35}},
+         {{"1", "2", 10}, {"3", "2", 10}, {"4", "2", 20}, {"9", "2", 60}}},
+        {"Rovane2 lh", Model::Rovane2, "lh", 0, {},
+         {{"1", "5", "10"}, {"9", "14"}, rovane2Lower1, rovane2Lower2, fb}, {"1", "2", "3", "4", "9"}, {}, {},
+         {"V1", "V2"}, {}, {{"1", "2", 20}, {"3", "2", 30}, {"4", "2", 40}, {"9", "2", 75}}},
+        {"Rovane2 other", Model::Rovane2, "x", 0, {}, {}, {}, {}, {}, {}, {}, {{"9", "2", 75}}},
+        {"Quimbel std Work", Model::Quimbel, "std", 0,
+         {{"1", "2", "3", "4", "5", "6"}, {"7", "8", "9", "10", "11"}, {"12", "13", "14", "15", "16"},
+          {"Z1", "Z2", "Z3", "Z4"}},
+         {{"P1", "A", "B", "X", "Y"}, {"P2", "Fwd", "Left", "Bwd", "Right"}}, {"P1", "P2"}, {{"1", "7"}, {"7", "12"}},
+         {}, {"V1", "Bwd2", "Left2", "Right2", "Fwd2", "P3", "D1Left1"},
+         {{"1", 135, 35}, {"P1", 140, 35}, {"P2", 150, 40}, {"Z1", 140, 35}}, {}},
+        {"Quimbel flip Work", Model::Quimbel, "flip", 0,
+         {{"6", "5", "4", "3", "2", "1"}, {"11", "10", "9", "8", "7"}, {"16", "15", "14", "13", "12"},
+          {"Z4", "Z3", "Z2", "Z1"}},
+         {{"P1", "A", "B", "X", "Y"}, {"P2", "Fwd", "Left", "Bwd", "Right"}}, {"P2", "P1"}, {},
+         {{"1", "7"}, {"7", "12"}}, {}, {}, {}},
+        {"Quimbel std Game", Model::Quimbel, "std", 1, {}, {{"P2", "Fwd2", "Fwd", "Left", "Bwd", "Right"}},
+         {"P1", "P2"}, {}, {}, {}, {{"Fwd2", 150, 35}}, {}},
+        {"Quimbel Mouse", Model::Quimbel, "std", 2, {}, {}, {"P1", "P2"}, {}, {}, {"Fwd", "Fwd2"},
+         {{"P2", 140, 35}}, {}},
+        {"Quimbel Pad", Model::Quimbel, "flip", 3, {}, {}, {"P2", "P1"}, {}, {}, {"Fwd"}, {{"P2", 140, 35}}, {}},
+        {"Wenlo std Work", Model::Wenlo, "std", 1,
+         {{"1", "2", "3", "4"}, {"5", "6", "7", "8"}, {"9", "10", "11", "12"}, {"13", "14"}},
+         {{"9", "13"}, {"10", "14"}, {"P1", "Fwd", "Left", "Bwd", "Right"},
+          {"P2", "Up1", "Down1", "Up2", "Down2", "Up3", "Down3"}},
+         {"P1", "P2"}, {{"1", "13"}}, {}, {"V1", "V2", "Fwd2", "Bwd2", "Left2", "Right2"},
+         {{"1", 135, 35}, {"P1", 150, 40}, {"P2", 140, 35}}, {}},
+        {"Wenlo flip Game", Model::Wenlo, "flip", 0,
+         {{"4", "3", "2", "1"}, {"8", "7", "6", "5"}, {"12", "11", "10", "9"}, {"14", "13"}},
+         {{"9", "13"}, {"10", "14"}, {"P1", "Fwd2", "Fwd", "Left", "Bwd", "Right"}}, {"P1", "P2"}, {},
+         {{"1", "9"}, {"9", "13"}}, {}, {{"P1", 150, 35}}, {}},
+        {"Gallix std", Model::Gallix, "std", 0,
+         {{"1", "2", "3", "4", "5", "6"}, {"7", "8", "9", "10", "11"}, {"12", "13", "14", "15", "16"},
+          {"17", "18", "19", "20", "21", "22"}, {"Y1", "Y2", "Y3", "Y4"}},
+         {{"P2", "A", "B", "X", "Y"}, {"P1", "Fwd2", "Fwd", "Left", "Bwd", "Right"},
+          {"Up1", "Down1", "Up2", "Down2", "Up3", "Down3"}, {"P3", "AA", "BB", "XX", "YY"}, {"Z1", "Z2", "Z3", "Z4"}},
+         {"P2", "P1", "Up1", "P3", "Z1"}, {{"1", "17"}}, {}, {"V1", "V2", "V3"},
+         {{"1", 140, 35}, {"P2", 140, 35}, {"Fwd2", 150, 35}, {"Z1", 140, 35}}, {}},
+        {"Gallix flip", Model::Gallix, "flip", 1,
+         {{"6", "5", "4", "3", "2", "1"}, {"11", "10", "9", "8", "7"}, {"16", "15", "14", "13", "12"},
+          {"22", "21", "20", "19", "18", "17"}, {"Y4", "Y3", "Y2", "Y1"}},
+         {{"P2", "A", "B", "X", "Y"}, {"P1", "Fwd", "Left", "Bwd", "Right"}}, {"Z1", "P3", "Up1", "P1", "P2"}, {},
+         {{"1", "7"}, {"1", "17"}}, {"Fwd2"}, {{"1", 140, 40}, {"P2", 140, 40}, {"P1", 150, 40}, {"Up1", 140, 35}}, {}},
+        {"Gallix other", Model::Gallix, "lh", 2, {{"6", "5", "4", "3", "2", "1"}}, {}, {"Z1", "P3", "Up1", "P1", "P2"},
+         {}, {}, {"Fwd"}, {{"1", 140, 40}, {"P1", 140, 35}}, {}},
+        {"Rovane rh", Model::Rovane, "rh", 0,
+         {{"1", "2", "3", "4"}, {"5", "6", "7", "8"}, {"9", "10", "11", "12"}, {"13", "14", "15", "16"}},
+         {{"P2", "P3", "A", "B", "X", "Y"}, {"P1", "Up1", "Down1", "Up2", "Down2", "Up3", "Down3"}, fb},
+         {"P2", "P1", "Fwd"}, {}, {}, {"Z1", "Z2"}, {{"1", 140, 35}, {"Fwd", 150, 35}, {"P1", 140, 35}}, {}},
+        {"Rovane lh", Model::Rovane, "lh", 0,
+         {{"4", "3", "2", "1"}, {"8", "7", "6", "5"}, {"12", "11", "10", "9"}, {"16", "15", "14", "13"}},
+         {{"P2", "P3", "A", "B", "X", "Y"}, fb}, {"Fwd", "P1", "P2"}, {}, {}, {"Z1", "Z2"},
+         {{"1", 140, 40}, {"Right", 150, 35}, {"P2", 140, 35}}, {}},
+        {"Fenrik rh", Model::Fenrik, "rh", 0, {{"1", "2", "3", "4"}},
+         {{"Up1", "Down1", "Up2", "Down2", "P2"}, {"P1", "A", "B", "X", "Y"}, fb}, {"Up1", "P3", "P1", "Fwd"}, {}, {},
+         {"V1", "Up3", "Down3"}, {{"1", 140, 35}, {"Fwd", 150, 35}, {"P3", 140, 35}}, {}},
+        {"Fenrik lh", Model::Fenrik, "lh", 0, {{"4", "3", "2", "1"}}, {fb, {"Up1", "Down1", "Up2", "Down2", "P2"}},
+         {"Fwd", "P1", "P3", "Up1"}, {}, {}, {"V1"}, {{"4", 140, 40}}, {}},
+        {"Fenrik other", Model::Fenrik, "std", 0, {{"4", "3", "2", "1"}}, {}, {"Fwd", "P1", "P3", "Up1"}, {}, {}, {},
+         {}, {}},
+    };
+}
+
+TEST_F(SettingPageWidgets, EveryKeySitsWhereItsDirectionPutsIt)
+{
+    for (const Placement &c : placements()) {
+        SCOPED_TRACE(c.what);
+        Placed p(c.model, c.direction, c.mode);
+        auto need = [&](const QString &id) {
+            const QRect r = p.at(id);
+            EXPECT_TRUE(r.isValid()) << "no button " << id.toStdString();
+            return r;
+        };
+        for (const QStringList &row : c.rows)
+            for (int i = 1; i < row.size(); ++i) {
+                EXPECT_EQ(need(row[i]).top(), need(row[i - 1]).top()) << row[i].toStdString();
+                EXPECT_EQ(need(row[i]).left(), need(row[i - 1]).right() + 1) << row[i].toStdString();
+            }
+        for (const QStringList &col : c.columns)
+            for (int i = 1; i < col.size(); ++i) {
+                EXPECT_EQ(need(col[i]).left(), need(col[i - 1]).left()) << col[i].toStdString();
+                EXPECT_EQ(need(col[i]).top(), need(col[i - 1]).bottom() + 1) << col[i].toStdString();
+            }
+        for (int i = 1; i < c.leftToRight.size(); ++i)
+            EXPECT_GT(need(c.leftToRight[i]).left(), need(c.leftToRight[i - 1]).right() - 1)
+                << c.leftToRight[i].toStdString();
+        for (const auto &[a, b] : c.sameLeft)
+            EXPECT_EQ(need(a).left(), need(b).left()) << a.toStdString() << "/" << b.toStdString();
+        for (const auto &[a, b] : c.sameRight)
+            EXPECT_EQ(need(a).right(), need(b).right()) << a.toStdString() << "/" << b.toStdString();
+        for (const QString &id : c.absent)
+            EXPECT_EQ(p.page.keyButton(id), nullptr) << id.toStdString();
+        for (const auto &[id, w, h] : c.sizes) {
+            KeyButton *b = p.page.keyButton(id);
+            ASSERT_NE(b, nullptr) << id.toStdString();
+            EXPECT_EQ(b->buttonSize(), QSize(w, h)) << id.toStdString();
+        }
+        for (const auto &[id, ref, dy] : c.below)
+            EXPECT_EQ(need(id).top() - need(ref).top(), dy) << id.toStdString();
+    }
+}
+
+TEST_F(SettingPageWidgets, EachScreenShowsExactlyItsKeys)
+{
+    // The ids with a button, against the key lists less the ids named without one.
+    struct Row {
+        Model model;
+        QString direction;
+        int mode, tab, count;
+    };
+    const Row rows[] = {{Model::Sundra2, "std", 0, 0, 9},   {Model::Rovane2, "rh", 0, 0, 33},
+                        {Model::Quimbel, "std", 0, 0, 30},  {Model::Quimbel, "std", 0, 1, 28},
+                        {Model::Wenlo, "std", 0, 0, 27},    {Model::Gallix, "std", 0, 0, 52},
+                        {Model::Rovane, "lh", 0, 0, 33},    {Model::Fenrik, "rh", 0, 0, 19}};
+    for (const Row &r : rows) {
+        Placed p(r.model, r.direction, r.mode, r.tab);
+        QStringList ids;
+        for (KeyButton *b : p.page.keyButtons())
+            ids << b->keyId();
+        EXPECT_EQ(ids.size(), r.count) << int(r.model) << " tab " << r.tab;
+        EXPECT_EQ(ids.removeDuplicates(), 0);
+    }
+}
+
+} // namespace
