@@ -1,4 +1,5 @@
 // The ten profiles, the registry, the per-model tables and the option lists.
+#include "device/two_bank_view.h"
 #include <QLabel>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -251,6 +252,14 @@ TEST(Profiles, ViewBuilderMakesAPageNamingTheModel)
         SCOPED_TRACE(r.id);
         std::unique_ptr<QWidget> page(profile(r.id).viewBuilder(r.id, r.directionOther, "/dev/ttyACM0"));
         ASSERT_TRUE(page);
+        // The two-bank models have their own screens (tested with them).
+        if (auto *view = qobject_cast<TwoBankView *>(page.get())) {
+            EXPECT_EQ(view->objectName(), QString(r.model) + "View");
+            EXPECT_EQ(view->deviceName(), r.id);
+            EXPECT_EQ(view->direction(), r.directionOther);
+            EXPECT_EQ(view->address(), "/dev/ttyACM0");
+            continue;
+        }
         const auto labels = page->findChildren<QLabel *>();
         ASSERT_EQ(labels.size(), 1);
         EXPECT_EQ(labels.first()->text(), r.model);

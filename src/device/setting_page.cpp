@@ -63,6 +63,8 @@ QColor componentColor(int i)
     return colors[i];
 }
 
+} // namespace
+
 void styleButton(QPushButton *b, const QColor &fill, int fontSize)
 {
     b->setFont(TN::standardFont(fontSize, 500));
@@ -74,6 +76,8 @@ void styleButton(QPushButton *b, const QColor &fill, int fontSize)
                          .arg(cssColor(fill), cssColor(fill.darker(115)),
                               cssColor(isDarkMode() ? QColor(Qt::white) : QColor(Qt::black))));
 }
+
+namespace {
 
 std::optional<QString> entryAt(const QStringList &items, int index)
 {

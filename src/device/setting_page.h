@@ -34,6 +34,9 @@ int gammaCorrect(int value);
 // negative value gives 0.
 int swatchComponent(int value, int factor);
 
+// A settings screen's filled button: white text on the fill, a ring when focused.
+void styleButton(QPushButton *button, const QColor &fill, int fontSize);
+
 // The key group colours of the settings screens, the same in both display modes.
 namespace keycolor {
 QColor indigo();

@@ -1,0 +1,432 @@
+#include "device/two_bank_view.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "common/async.h"
+#include "common/const/option_lists.h"
+#include "common/theme.h"
+#include "common/widget/base_frame.h"
+#include "common/widget/dialogs.h"
+#include "common/widget/dropdown_item.h"
+#include "common/widget/overlay_loading.h"
+#include "common/widget/page_stack.h"
+#include "common/widget/slider_debounce.h"
+#include "common/widget/tn.h"
+#include "device/picture_paths.h"
+#include "device/setting_page.h"
+#include "device/view.h"
+#include "i18n/locale_settings.h"
+#include "keySelection.h"
+#include "later_pages.h"
+
+namespace {
+
+// A task the screen starts without waiting: the state lives until it ends.
+QCoro::Task<> holding(std::shared_ptr<TwoBankState> state, QCoro::Task<> task)
+{
+    Q_UNUSED(state);
+    co_await std::move(task);
+}
+
+void start(const std::shared_ptr<TwoBankState> &state, QCoro::Task<> task, const QString &what)
+{
+    tavrik::startDetached(holding(state, std::move(task)), what);
+}
+
+QCoro::Task<> pickAndWrite(QPointer<PageStack> stack, std::shared_ptr<TwoBankState> state, QString keyId)
+{
+    if (!stack)
+        co_return;
+    const std::optional<QString> text =
+        co_await KeySelection::open(*stack, state->keys().valueOr(keyId, QString()), state->params(),
+                                    state->deviceName(), 0);
+    if (text)
+        start(state, [](std::shared_ptr<TwoBankState> s, QString id, QString t) -> QCoro::Task<> {
+            co_await s->updateKey(id, t, true);
+        }(state, keyId, *text), "key write");
+}
+
+QCoro::Task<std::optional<bool>> confirmOn(QPointer<QWidget> context, QString message)
+{
+    if (!context)
+        co_return std::nullopt;
+    co_return co_await DialogUtilsGeneral::showEditingDialog(context, message);
+}
+
+QCoro::Task<std::optional<QString>> askOn(QPointer<QWidget> context, QString label, QString initial)
+{
+    if (!context)
+        co_return std::nullopt;
+    co_return co_await DialogUtils::showEditingDialog(context, label, initial);
+}
+
+QCoro::Task<> writeMouseVelocity(std::shared_ptr<TwoBankState> state, double value)
+{
+    co_await state->changeMouseVelocity(value);
+}
+
+} // namespace
+
+namespace twobankchoice {
+Choice ledCondition()
+{
+    return [](TwoBankState &s, QString n, QString t) { return s.ledUpdate(n, t); };
+}
+Choice keyboardLayout()
+{
+    return [](TwoBankState &s, QString n, QString t) { return s.keyboardUpdate(n, t); };
+}
+Choice bank()
+{
+    return [](TwoBankState &s, QString n, QString t) { return s.changeChannel(n, t); };
+}
+Choice mode()
+{
+    return [](TwoBankState &s, QString n, QString t) { return s.changeMode(n, t); };
+}
+Choice ledColor()
+{
+    return [](TwoBankState &s, QString n, QString t) { return s.ledColorUpdate(n, t); };
+}
+Choice wheelSpeed()
+{
+    return [](TwoBankState &s, QString n, QString t) { return s.changeWheelVelocity(n, t); };
+}
+Choice sense()
+{
+    return [](TwoBankState &s, QString n, QString t) { return s.changeSense(n, t); };
+}
+Choice fwd2Sense()
+{
+    return [](TwoBankState &s, QString n, QString t) { return s.changeFwd2Sense(n, t); };
+}
+Choice stick()
+{
+    return [](TwoBankState &s, QString n, QString t) { return s.changeStick(n, t); };
+}
+} // namespace twobankchoice
+
+TwoBankView::TwoBankView(std::shared_ptr<TwoBankState> state, QWidget *parent)
+    : QWidget(parent), state_(std::move(state))
+{
+    const QPointer<QWidget> self(this);
+    TwoBankDialogs dialogs;
+    dialogs.confirm = [self](QString message) { return confirmOn(self, message); };
+    dialogs.askText = [self](QString label, QString initial) { return askOn(self, label, initial); };
+    state_->setDialogs(std::move(dialogs));
+    connect(state_.get(), &TwoBankState::changed, this, &TwoBankView::render);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 16, 16, 16);
+    row->setSpacing(24);
+    auto *left = new QVBoxLayout;
+    left->setSpacing(8);
+    row->addLayout(left);
+    auto *rightHolder = new QVBoxLayout;
+    rightHolder->setSpacing(8);
+    rightLayout_ = new QVBoxLayout;
+    rightLayout_->setContentsMargins(0, 0, 0, 0);
+    rightHolder->addLayout(rightLayout_);
+    status_ = new TN(QString(), 16, 400, QColor(Qt::red), this);
+    status_->setObjectName(QStringLiteral("statusLine"));
+    rightHolder->addWidget(status_);
+    rightHolder->addStretch(1);
+    row->addLayout(rightHolder);
+    row->addStretch(1);
+    left_ = left;
+}
+
+void TwoBankView::build()
+{
+    buildLeft(left_);
+    render();
+}
+
+TwoBankView::~TwoBankView()
+{
+    // The state may outlive the screen while an operation runs; it draws no more.
+    state_->setShown(false);
+    state_->setDialogs({});
+    disconnect(state_.get(), nullptr, this, nullptr);
+}
+
+void TwoBankView::buildLeft(QVBoxLayout *column)
+{
+    auto *picture = new DeviceView(state_->deviceName(), state_->direction(), this);
+    picture->setFixedSize(DeviceView::panelWidth, DeviceView::panelHeight);
+    column->addWidget(picture, 0, Qt::AlignLeft);
+
+    const std::weak_ptr<TwoBankState> weak = state_;
+    PresetPanel::Actions actions;
+    actions.select = [weak](int i) {
+        if (auto s = weak.lock())
+            s->setSelectedPreset(i);
+    };
+    actions.activate = [this, weak](int i) {
+        auto s = weak.lock();
+        if (!s)
+            return;
+        s->setSelectedPreset(i);
+        render();
+        start(s, s->readPresetFile(), "preset load");
+        render();
+    };
+    actions.save = [weak] {
+        if (auto s = weak.lock())
+            start(s, s->savePresetFile(), "preset save");
+    };
+    actions.saveAs = [weak] {
+        if (auto s = weak.lock())
+            start(s, s->saveAsPresetFile(), "preset save as");
+    };
+    actions.remove = [weak] {
+        if (auto s = weak.lock())
+            start(s, s->deletePresetFile(), "preset delete");
+    };
+    presets_ = new PresetPanel(std::move(actions), this);
+    column->addWidget(presets_, 0, Qt::AlignLeft);
+    column->addWidget(heading(textOf(QStringLiteral("main2.deviceMenu")), 16));
+    buildMenu(column);
+    column->addStretch(1);
+}
+
+QPushButton *TwoBankView::menuButton(const QString &catalogueKey, std::function<void()> onClick, const QColor &fill)
+{
+    auto *b = new QPushButton(textOf(catalogueKey), this);
+    b->setObjectName(catalogueKey.section(QLatin1Char('.'), -1));
+    b->setProperty("fill", fill);
+    styleButton(b, fill.isValid() ? fill : AppTheme::primaryButtonColor(), 12);
+    connect(b, &QPushButton::clicked, this, std::move(onClick));
+    menuTexts_.emplace_back(b, catalogueKey);
+    return b;
+}
+
+void TwoBankView::openFirmwareUpdate() { push(makeFirmUpdatePage(address(), deviceName())); }
+
+void TwoBankView::openStickAdjust() { push(makeStickAdjustPage(address(), deviceName(), state_->params())); }
+
+void TwoBankView::openMacroEditor()
+{
+    push(makeMacroEditorPage(address(), deviceName(), state_->keyList(), state_->params()));
+}
+
+void TwoBankView::clearAllKeys() { start(state_, state_->allKeyClear(), "all key clear"); }
+
+void TwoBankView::push(QWidget *page)
+{
+    if (PageStack *stack = PageStack::of(this))
+        stack->open(page);
+    else
+        delete page;
+}
+
+void TwoBankView::pressKey(const QString &keyId)
+{
+    tavrik::startDetached(pickAndWrite(PageStack::of(this), state_, keyId), "key selection");
+}
+
+KeyButton *TwoBankView::key(const QString &keyId, const QColor &color, int width, int height)
+{
+    auto *b = new KeyButton(keyId, color, width, height);
+    b->setAssignment(state_->keys().valueOr(keyId, QString()));
+    connect(b, &QPushButton::clicked, this, [this, keyId] { pressKey(keyId); });
+    keys_.insert(keyId, b);
+    return b;
+}
+
+DropdownItem *TwoBankView::choice(const QString &itemName, const QStringList &items, const QString &param,
+                                  Choice handler, bool underline)
+{
+    const std::weak_ptr<TwoBankState> weak = state_;
+    auto *d = new DropdownItem(
+        [weak, handler](const QString &name, const QString &text) {
+            if (auto s = weak.lock())
+                start(s, handler(*s, name, text), "setting write");
+        },
+        itemName, items, options::entryAt(items, state_->param(param)), underline);
+    d->setObjectName(param);
+    d->setAccessibleName(param);
+    choices_.push_back({d, param});
+    return d;
+}
+
+QWidget *TwoBankView::labelled(const QString &label, QWidget *control)
+{
+    auto *w = new QWidget;
+    auto *row = new QHBoxLayout(w);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    auto *text = heading(label);
+    row->addWidget(text);
+    row->addWidget(control);
+    if (auto *dd = qobject_cast<DropdownItem *>(control))
+        dd->setAccessibleName(QString(label).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    return w;
+}
+
+QColor TwoBankView::headingColor() { return isDarkMode() ? QColor(Qt::white) : QColor(Qt::black); }
+
+QColor TwoBankView::panelTitleColor() { return isDarkMode() ? QColor(Qt::white) : QColor(0xFF795548u); }
+
+TN *TwoBankView::heading(const QString &text, qreal size, const QColor &color)
+{
+    return new TN(text, size, 700, color.isValid() ? color : headingColor());
+}
+
+QWidget *TwoBankView::panel(QVBoxLayout *&content)
+{
+    auto *frame = new QWidget;
+    frame->setObjectName(QStringLiteral("sensePanel"));
+    frame->setAttribute(Qt::WA_StyledBackground);
+    frame->setStyleSheet(QStringLiteral("QWidget#sensePanel { background: %1; border-radius: 6px; }")
+                             .arg(cssColor(isDarkMode() ? QColor(0xFF795548u) : QColor(0xEF, 0xEB, 0xE9))));
+    content = new QVBoxLayout(frame);
+    content->setContentsMargins(8, 8, 8, 8);
+    content->setSpacing(6);
+    return frame;
+}
+
+SliderDebounce *TwoBankView::makeMouseSlider()
+{
+    const std::shared_ptr<TwoBankState> state = state_;
+    auto *s = new SliderDebounce(state_->param("mouseVel"), 0, 100, 100, AppTheme::primaryButtonColor(),
+                                 AppTheme::secondaryButtonColor(),
+                                 [state](double v) { return writeMouseVelocity(state, v); });
+    s->setObjectName(QStringLiteral("mouseVel"));
+    s->setAccessibleName(textOf(QStringLiteral("main2.mouseSpeed")));
+    s->setMinimumWidth(130);
+    slider_ = s;
+    return s;
+}
+
+QWidget *TwoBankView::stickPicture()
+{
+    auto *label = new QLabel;
+    label->setObjectName(QStringLiteral("stickPicture"));
+    label->setFixedSize(133, 83);
+    QPixmap pm(tavrik::pictures::resource(tavrik::pictures::stickView));
+    if (pm.isNull())
+        pm = QPixmap(tavrik::pictures::stickView);
+    label->setPixmap(pm.scaled(133, 83, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    label->setAccessibleName(QStringLiteral("Stick"));
+    return label;
+}
+
+QWidget *TwoBankView::numberRows(int rows, int width, int height)
+{
+    auto *w = new QWidget;
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    for (int r = 0; r < rows; ++r) {
+        QList<QWidget *> row;
+        for (int p = 0; p < 5; ++p)
+            row << key(QString::number(flipped() ? 5 * r + 5 - p : 5 * r + p + 1), keycolor::indigo(), width, height);
+        col->addWidget(rowOf(row));
+    }
+    return w;
+}
+
+QWidget *TwoBankView::rowOf(const QList<QWidget *> &widgets)
+{
+    auto *w = new QWidget;
+    auto *row = new QHBoxLayout(w);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    for (QWidget *c : widgets)
+        row->addWidget(c, 0, Qt::AlignTop);
+    row->addStretch(1);
+    return w;
+}
+
+QString TwoBankView::commonShape() const
+{
+    return QString::number(currentDisplayMode) + QLatin1Char('|') + textOf(QStringLiteral("main2.mode"));
+}
+
+void TwoBankView::rebuildRight()
+{
+    keys_.clear();
+    choices_.clear();
+    slider_ = nullptr;
+    if (right_)
+        right_->deleteLater();
+    right_ = new QWidget(this);
+    right_->setObjectName(QStringLiteral("rightColumn"));
+    auto *column = new QVBoxLayout(right_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    buildRight(column);
+    rightLayout_->addWidget(right_);
+    ++rightBuilds_;
+}
+
+void TwoBankView::render()
+{
+    const QString s = shape();
+    if (s != shape_ || !right_) {
+        shape_ = s;
+        rebuildRight();
+    }
+    for (auto it = keys_.cbegin(); it != keys_.cend(); ++it)
+        if (it.value())
+            it.value()->setAssignment(state_->keys().valueOr(it.key(), QString()));
+    for (const ChoiceBinding &c : choices_)
+        if (c.dropdown)
+            c.dropdown->setValue(options::entryAt(c.dropdown->items(), state_->param(c.param)));
+    if (slider_)
+        slider_->setValue(state_->param("mouseVel"));
+    presets_->setPresets(state_->presetFileNames(), state_->selectedPreset());
+    for (const auto &[b, k] : menuTexts_) {
+        if (!b)
+            continue;
+        b->setText(textOf(k));
+        const QColor fill = b->property("fill").value<QColor>();
+        styleButton(b, fill.isValid() ? fill : AppTheme::primaryButtonColor(), 12);
+    }
+    status_->setText(state_->statusText());
+    status_->setVisible(!state_->statusText().isEmpty());
+    if (overlay_)
+        overlay_->setLoading(state_->isLoading());
+}
+
+void TwoBankView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!overlay_) {
+        for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+            if (auto *frame = qobject_cast<BaseFrame *>(w)) {
+                overlay_ = frame->overlay();
+                break;
+            }
+        }
+        if (!overlay_)
+            overlay_ = new OverlayLoading(this);
+    }
+    state_->setShown(true);
+    if (!opened_) {
+        opened_ = true;
+        state_->open();
+    }
+    render();
+}
+
+KeyButton *TwoBankView::keyButton(const QString &keyId) const { return keys_.value(keyId); }
+
+QList<KeyButton *> TwoBankView::keyButtons() const
+{
+    return right_ ? right_->findChildren<KeyButton *>() : QList<KeyButton *>();
+}
+
+DropdownItem *TwoBankView::dropdown(const QString &name) const
+{
+    return right_ ? right_->findChild<DropdownItem *>(name) : nullptr;
+}
+
+SliderDebounce *TwoBankView::mouseSlider() const { return slider_; }
+
+QPushButton *TwoBankView::button(const QString &objectName) const { return findChild<QPushButton *>(objectName); }
