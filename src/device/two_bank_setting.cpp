@@ -1,6 +1,7 @@
 #include "device/two_bank_setting.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <cmath>
 
@@ -238,6 +239,7 @@ using namespace twobank;
 
 namespace {
 const int kQueryAttempts = 5;
+const QString kComplete = QStringLiteral("complete;");
 }
 
 TwoBankState::TwoBankState(const ModelRecord &model, QString deviceName, QString direction, QString address)
@@ -329,6 +331,8 @@ QCoro::Task<> TwoBankState::changeChannel(QString itemName, QString bank)
 {
     Q_UNUSED(itemName);
     auto self = shared_from_this();
+    ++readsRunning_;
+    const auto done = qScopeGuard([this] { --readsRunning_; });
     setLoading(true);
     keyLinesOfRead_ = 0;
     QString command = QStringLiteral("read100;");
@@ -369,11 +373,13 @@ QCoro::Task<> TwoBankState::changeChannel(QString itemName, QString bank)
             params_->insert("keyboard", 0);
     }
     joiner_ = LineJoiner();
-    std::weak_ptr<TwoBankState> weak = self;
-    co_await deviceDataFetch(port, command, [weak](QString block) {
+    // Temporaries stay out of co_await expressions: g++ 12 may destroy them twice.
+    const std::weak_ptr<TwoBankState> weak = self;
+    const std::function<void(QString)> onBlock = [weak](QString block) {
         if (auto s = weak.lock())
             s->keyDisplayUpdate(block);
-    });
+    };
+    co_await deviceDataFetch(port, command, onBlock);
     flushDump();
     co_await tavrik::delay(1000);
     port.close();
@@ -434,8 +440,8 @@ QCoro::Task<bool> TwoBankState::updateKey(QString keyId, QString text, bool sing
         const int values[3] = {encoded.codes.key, encoded.codes.modifier1, encoded.codes.modifier2};
         int written = 0;
         for (int layer = 0; layer < 3; ++layer) {
-            const bool ok =
-                co_await SerialWriteCheck(0, address_, QStringLiteral("%1%2;").arg(cells[layer]).arg(values[layer]));
+            const QString command = QStringLiteral("%1%2;").arg(cells[layer]).arg(values[layer]);
+            const bool ok = co_await SerialWriteCheck(0, address_, command);
             if (ok)
                 ++written;
             else
@@ -449,7 +455,7 @@ QCoro::Task<bool> TwoBankState::updateKey(QString keyId, QString text, bool sing
         }
     }
     if (model_.completeAfterEveryKeyWrite || single)
-        co_await SerialWrite(address_, QStringLiteral("complete;"));
+        co_await SerialWrite(address_, kComplete);
     if (single)
         setLoading(false);
     co_return allWritten;
@@ -460,14 +466,16 @@ QCoro::Task<> TwoBankState::allKeyClear()
     auto self = shared_from_this();
     if (!dialogs_.confirm)
         co_return;
-    const std::optional<bool> ok = co_await dialogs_.confirm(textOf("dialogDelete"));
+    const QString question = textOf("dialogDelete");
+    const std::optional<bool> ok = co_await dialogs_.confirm(question);
     if (!ok || !*ok)
         co_return;
     setLoading(true);
+    const QString none;
     for (const QString &id : model_.keyIds())
-        co_await updateKey(id, QString(), false);
+        co_await updateKey(id, none, false);
     if (model_.completeAfterClear)
-        co_await SerialWrite(address_, QStringLiteral("complete;"));
+        co_await SerialWrite(address_, kComplete);
     setLoading(false);
 }
 
@@ -479,7 +487,8 @@ QCoro::Task<> TwoBankState::keyboardUpdate(QString itemName, QString layout)
     if (!index)
         co_return;
     params_->insert("keyboard", *index);
-    const bool ok = co_await SerialWriteCheck(0, address_, QStringLiteral("907%1;").arg(*index));
+    const QString command = QStringLiteral("907%1;").arg(*index);
+    const bool ok = co_await SerialWriteCheck(0, address_, command);
     if (!ok) {
         textUpdate(currentStrings().main2().writeError());
         co_return;
@@ -495,7 +504,8 @@ QCoro::Task<> TwoBankState::keyboardUpdate(QString itemName, QString layout)
 QCoro::Task<bool> TwoBankState::writeParam(int address, int value, QString name, int stored, bool padMessage)
 {
     auto self = shared_from_this();
-    const bool ok = co_await SerialWriteCheck(0, address_, QStringLiteral("%1%2;").arg(address).arg(value));
+    const QString command = QStringLiteral("%1%2;").arg(address).arg(value);
+    const bool ok = co_await SerialWriteCheck(0, address_, command);
     if (!ok) {
         textUpdate(currentStrings().main2().writeError());
         co_return false;
@@ -504,7 +514,7 @@ QCoro::Task<bool> TwoBankState::writeParam(int address, int value, QString name,
     requestRedraw();
     if (padMessage && model_.padMessageBeforeComplete)
         textUpdate(currentStrings().main2().macPadMode());
-    co_await SerialWrite(address_, QStringLiteral("complete;"));
+    co_await SerialWrite(address_, kComplete);
     if (padMessage && !model_.padMessageBeforeComplete)
         textUpdate(currentStrings().main2().macPadMode());
     co_return true;
@@ -528,7 +538,8 @@ QCoro::Task<> TwoBankState::changeWheelVelocity(QString itemName, QString speed)
     if (unknownChoice(index, speed))
         co_return;
     const int address = model_.twoBanks ? bankBase(*params_) + 42 : 142;
-    co_await writeParam(address, *index, "wheelVel", *index);
+    const QString name = QStringLiteral("wheelVel");
+    co_await writeParam(address, *index, name, *index);
 }
 
 QCoro::Task<> TwoBankState::changeSense(QString paramName, QString text)
@@ -557,19 +568,22 @@ QCoro::Task<> TwoBankState::changeStick(QString itemName, QString text)
     const std::optional<int> index = options::positionOf(model_.stickList(), text);
     if (unknownChoice(index, text))
         co_return;
-    co_await writeParam(bankBase(*params_) + 47, *index, "stickMode", *index);
+    const QString name = QStringLiteral("stickMode");
+    co_await writeParam(bankBase(*params_) + 47, *index, name, *index);
 }
 
 QCoro::Task<> TwoBankState::changeRotation(bool on)
 {
     const int value = on ? 1 : 255;
-    co_await writeParam(bankBase(*params_) + 96, value, "rotation", value);
+    const QString name = QStringLiteral("rotation");
+    co_await writeParam(bankBase(*params_) + 96, value, name, value);
 }
 
 QCoro::Task<> TwoBankState::changeMouseVelocity(double value)
 {
     const int v = int(std::lround(value));
-    co_await writeParam(bankBase(*params_) + 97, v, "mouseVel", v);
+    const QString name = QStringLiteral("mouseVel");
+    co_await writeParam(bankBase(*params_) + 97, v, name, v);
 }
 
 QCoro::Task<> TwoBankState::changeMode(QString itemName, QString text)
@@ -580,7 +594,8 @@ QCoro::Task<> TwoBankState::changeMode(QString itemName, QString text)
     const std::optional<int> index = options::positionOf(model_.modeList(), text);
     if (unknownChoice(index, text))
         co_return;
-    co_await writeParam(bankBase(*params_) + 98, *index, "mode", *index, text == QLatin1String("Pad"));
+    const QString name = QStringLiteral("mode");
+    co_await writeParam(bankBase(*params_) + 98, *index, name, *index, text == QLatin1String("Pad"));
 }
 
 QCoro::Task<> TwoBankState::ledUpdate(QString itemName, QString text)
@@ -600,5 +615,6 @@ QCoro::Task<> TwoBankState::ledColorUpdate(QString itemName, QString text)
     const bool bankB = params_->valueOr("channel", 0) == 1;
     // Bank A's cell holds 255 for blue, bank B's 255 for green.
     const int value = bankB ? (*index == 1 ? 255 : 0) : (*index == 0 ? 255 : 0);
-    co_await writeParam(bankB ? 906 : 905, value, bankB ? "ledB" : "ledA", *index);
+    const QString name = bankB ? QStringLiteral("ledB") : QStringLiteral("ledA");
+    co_await writeParam(bankB ? 906 : 905, value, name, *index);
 }

@@ -158,6 +158,8 @@ public:
     const QStringList &presetFileNames() const { return presetFileNames_; }
     const QString &presetFolder() const { return presetFolder_; }
     bool isLoading() const { return isLoading_; }
+    // A bank read is under way (it may go on after the overlay has lifted).
+    bool isReading() const { return readsRunning_ > 0; }
     const QString &statusText() const { return statusText_; }
     const QString pathSeparator = QStringLiteral("/");
 
@@ -230,6 +232,7 @@ private:
     TwoBankDialogs dialogs_;
     twobank::LineJoiner joiner_;
     int keyLinesOfRead_ = 0;
+    int readsRunning_ = 0;
 };
 
 class PirokViewState : public TwoBankState {

@@ -26,28 +26,30 @@
 namespace {
 
 // A task the screen starts without waiting: the state lives until it ends.
-QCoro::Task<> holding(std::shared_ptr<TwoBankState> state, QCoro::Task<> task)
+template <typename T>
+QCoro::Task<> holding(std::shared_ptr<TwoBankState> state, QCoro::Task<T> task)
 {
     Q_UNUSED(state);
     co_await std::move(task);
 }
 
-void start(const std::shared_ptr<TwoBankState> &state, QCoro::Task<> task, const QString &what)
+template <typename T>
+void start(const std::shared_ptr<TwoBankState> &state, QCoro::Task<T> task, const QString &what)
 {
-    tavrik::startDetached(holding(state, std::move(task)), what);
+    tavrik::startDetached(holding<T>(state, std::move(task)), what);
 }
 
 QCoro::Task<> pickAndWrite(QPointer<PageStack> stack, std::shared_ptr<TwoBankState> state, QString keyId)
 {
     if (!stack)
         co_return;
-    const std::optional<QString> text =
-        co_await KeySelection::open(*stack, state->keys().valueOr(keyId, QString()), state->params(),
-                                    state->deviceName(), 0);
+    // Arguments as locals: g++ 12 may destroy temporaries of a co_await twice.
+    const QString initial = state->keys().valueOr(keyId, QString());
+    const SharedParamMap params = state->params();
+    const QString deviceName = state->deviceName();
+    const std::optional<QString> text = co_await KeySelection::open(*stack, initial, params, deviceName, 0);
     if (text)
-        start(state, [](std::shared_ptr<TwoBankState> s, QString id, QString t) -> QCoro::Task<> {
-            co_await s->updateKey(id, t, true);
-        }(state, keyId, *text), "key write");
+        start(state, state->updateKey(keyId, *text, true), "key write");
 }
 
 QCoro::Task<std::optional<bool>> confirmOn(QPointer<QWidget> context, QString message)
