@@ -62,9 +62,7 @@ QPushButton *DeviceCheck::addButton(const QString &label, char32_t glyph, GlyphS
     b->setIconSize(QSize(14, 14));
     b->setFont(TN::standardFont(fontSize, 500));
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 4px; }"
-                                    "QPushButton:pressed { background: %2; }")
-                         .arg(cssColor(colour), cssColor(colour.darker(115))));
+    b->setStyleSheet(filledButtonStyle(colour, 4));
     into->addWidget(b);
     buttons_ << b;
     return b;
@@ -101,7 +99,10 @@ void DeviceCheck::render()
     picture_->setObjectName(QStringLiteral("devicePicture"));
     picture_->setFixedSize(100, 100);
     picture_->setAlignment(Qt::AlignCenter);
-    const QPixmap pixmap(tavrik::pictures::resource(s.iconPath()));
+    QPixmap pixmap(tavrik::pictures::resource(s.iconPath()));
+    // A model without its own icon shows the placeholder, never an empty area.
+    if (pixmap.isNull())
+        pixmap = QPixmap(tavrik::pictures::resource(tavrik::pictures::noImage));
     if (!pixmap.isNull())
         picture_->setPixmap(pixmap.scaled(QSize(100, 100) * devicePixelRatioF(), Qt::KeepAspectRatio,
                                           Qt::SmoothTransformation));

@@ -1,5 +1,7 @@
 #include "device_check_state.h"
 
+#include "common/text_lines.h"
+
 #include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -31,8 +33,7 @@ std::optional<int> latestFirmwareFrom(const QString &versionFile)
 {
     if (versionFile.isEmpty())
         return std::nullopt;
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
-    const QString first = versionFile.split(lineBreak).first();
+    const QString first = lineAt(versionFile, 0).value_or(QString());
     // Too short a line, or one whose number is no integer, names no firmware.
     if (first.size() < 10)
         return std::nullopt;

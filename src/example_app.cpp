@@ -125,7 +125,11 @@ ExampleApp::ExampleApp(QWidget *parent) : BaseFrame(QString(), nullptr, nullptr,
     licences_->setFlat(true);
     licences_->setCursor(Qt::PointingHandCursor);
     licences_->setFont(TN::standardFont(10, 600));
-    licences_->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; background: transparent; }"));
+    licences_->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; background: transparent;"
+                                            " border-radius: 4px; padding: 2px 6px; }"
+                                            "QPushButton:hover { background: rgba(255, 255, 255, 30); }"
+                                            "QPushButton:pressed { background: rgba(255, 255, 255, 60); }"
+                                            "QPushButton:focus { border: 1px solid rgba(255, 255, 255, 179); }"));
     connect(licences_, &QPushButton::clicked, this, [this] {
         if (PageStack *stack = PageStack::of(this))
             stack->open(new LicencePage);
@@ -179,8 +183,7 @@ QPushButton *ExampleApp::tBtn(const QString &label, char32_t glyph, int style, c
     b->setIconSize(QSize(14, 14));
     b->setFont(TN::standardFont(14, 400));
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 4px; }")
-                         .arg(cssColor(colour)));
+    b->setStyleSheet(filledButtonStyle(colour, 4));
     connect(b, &QPushButton::clicked, this,
             [address] { tavrik::startDetached(webAccess(address), QStringLiteral("webAccess")); });
     links_ << b;
@@ -225,9 +228,7 @@ void ExampleApp::render()
         const QString key = b->property("labelKey").toString();
         const QString text = textOf(key);
         b->setText(text.isEmpty() ? key : text);
-        b->setStyleSheet(
-            QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 4px; }")
-                .arg(cssColor(AppTheme::subTitleButtonColor())));
+        b->setStyleSheet(filledButtonStyle(AppTheme::subTitleButtonColor(), 4));
     }
     for (QWidget *box : std::as_const(chooserBoxes_))
         box->setStyleSheet(QStringLiteral("QFrame#chooserBox { background: %1; border: 1px solid %2; border-radius: 4px; }")

@@ -1,5 +1,7 @@
 #include "example_app_state.h"
 
+#include "common/text_lines.h"
+
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStringDecoder>
@@ -71,12 +73,11 @@ void deviceDetail(const PortHandle &port)
 
 std::optional<int> latestToolVersionFrom(const QString &versionFile)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
-    const QStringList lines = versionFile.split(lineBreak);
-    if (lines.size() < 2 || lines[1].size() < 4)
+    const std::optional<QString> second = lineAt(versionFile, 1);
+    if (!second || second->size() < 4)
         return std::nullopt;
     bool ok = false;
-    const int version = lines[1].mid(4).trimmed().toInt(&ok, 10);
+    const int version = second->mid(4).trimmed().toInt(&ok, 10);
     if (!ok)
         return std::nullopt;
     return version;
@@ -219,12 +220,7 @@ QStringList listPortNames()
         // A listing that fails finds no ports; the overlay still comes down.
         AppLogger::log(QStringLiteral("Error:") + e.stackTrace());
     }
-    QStringList names;
-    for (const PortInfo &info : listed) {
-        if (!names.contains(info.name))
-            names << info.name;
-    }
-    return names;
+    return distinctPortNames(listed);
 }
 } // namespace
 

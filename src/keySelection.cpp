@@ -89,10 +89,7 @@ QPushButton *KeySelection::button(const QString &text, const QColor &color, cons
     b->setFont(TN::standardFont(14, 500));
     b->setCursor(Qt::PointingHandCursor);
     b->setMinimumHeight(40);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 5px;"
-                                    " padding: 6px 18px; }"
-                                    "QPushButton:pressed { background: %2; }")
-                         .arg(cssColor(color), cssColor(color.darker(120))));
+    b->setStyleSheet(filledButtonStyle(color, 5, QStringLiteral("padding: 6px 18px;")));
     return b;
 }
 

@@ -72,14 +72,7 @@ LicencePage::LicencePage(QWidget *parent) : QWidget(parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    back_ = new QToolButton;
-    back_->setAutoRaise(true);
-    back_->setFixedSize(48, 48);
-    back_->setIcon(glyphIcon(glyph::arrowLeft, GlyphStyle::solid, 20, Qt::white));
-    back_->setIconSize(QSize(24, 24));
-    back_->setCursor(Qt::PointingHandCursor);
-    back_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
-    connect(back_, &QToolButton::clicked, this, [this] { PageStack::closePage(this); });
+    back_ = makeBackButton(this);
     QWidget *titleBar = makeTitleBar(this, bar, 56, back_, QStringLiteral("Licences"), 20);
     shadow(titleBar, 4);
     column->addWidget(titleBar);
@@ -88,6 +81,7 @@ LicencePage::LicencePage(QWidget *parent) : QWidget(parent)
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    styleScrollBars(scroll);
     auto *content = new QWidget;
     fillBackground(content, background);
     auto *list = new QVBoxLayout(content);

@@ -1,7 +1,411 @@
+#include "macroEditor.h"
+
+#include <QDropEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "common/async.h"
+#include "common/const/option_lists.h"
+#include "common/list_selection.h"
+#include "common/theme.h"
+#include "common/widget/dialogs.h"
+#include "common/widget/dropdown_item.h"
+#include "common/widget/overlay_loading.h"
+#include "common/widget/page_stack.h"
+#include "common/widget/tn.h"
+#include "i18n/locale_settings.h"
+#include "keySelection.h"
 #include "later_pages.h"
+#include "macro_editor_state.h"
 
 QWidget *makeMacroEditorPage(const QString &address, const QString &deviceName, const QStringList &keyList,
                              SharedParamMap params)
 {
-    return new PlaceholderPage(QStringLiteral("MacroEditor"), address, deviceName);
+    return new MacroEditor(address, deviceName, keyList, std::move(params));
+}
+
+// ---- MacroStepList
+
+MacroStepList::MacroStepList(QWidget *parent) : QListWidget(parent)
+{
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::InternalMove);
+    setDefaultDropAction(Qt::MoveAction);
+}
+
+void MacroStepList::dropEvent(QDropEvent *event)
+{
+    const int from = currentRow();
+    const QPoint at = event->position().toPoint();
+    int to = count();
+    if (QListWidgetItem *item = itemAt(at)) {
+        const QRect r = visualItemRect(item);
+        to = row(item) + (at.y() >= r.center().y() ? 1 : 0);
+    }
+    // The state moves the step and the list is redrawn from it; the list
+    // itself neither moves nor removes a row.
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+    if (from >= 0)
+        emit moveRequested(from, to, false);
+}
+
+void MacroStepList::keyPressEvent(QKeyEvent *event)
+{
+    const int from = currentRow();
+    if (event->modifiers() == Qt::AltModifier && from >= 0) {
+        if (event->key() == Qt::Key_Up && from > 0) {
+            emit moveRequested(from, from - 1, true);
+            return;
+        }
+        if (event->key() == Qt::Key_Down && from + 1 < count()) {
+            emit moveRequested(from, from + 2, true);
+            return;
+        }
+    }
+    QListWidget::keyPressEvent(event);
+}
+
+// ---- MacroEditor
+
+namespace {
+
+constexpr int kMargin = 20;
+constexpr int kListHeight = 380;
+
+QColor statusColor() { return QColor(0xE5, 0x39, 0x35); }
+
+TN *heading(const QString &text) { return new TN(text, 18, 700, AppTheme::textColor()); }
+TN *hint(const QString &text) { return new TN(text, 12, 400, AppTheme::textColor()); }
+
+QListWidget *styledList(QListWidget *list, const QString &name, int width)
+{
+    list->setObjectName(name);
+    list->setAccessibleName(name);
+    list->setFixedSize(width, kListHeight);
+    list->setFont(TN::standardFont(14, 400));
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    const QColor text = isDarkMode() ? QColor(Qt::white) : QColor::fromRgba(themecolor::black87);
+    const QColor background = isDarkMode() ? QColor(0x30, 0x30, 0x30) : QColor(Qt::white);
+    list->setStyleSheet(QStringLiteral("QListWidget { color: %1; background: %2; border: 1px solid %3; }"
+                                       "QListWidget::item { padding: 4px; }"
+                                       "QListWidget::item:selected { background: %4; color: white; }")
+                            .arg(cssColor(text), cssColor(background), cssColor(QColor::fromRgba(themecolor::grey)),
+                                 cssColor(QColor::fromRgba(themecolor::blue))));
+    return list;
+}
+
+// Puts the rows and the highlighted row into a list without telling its owner.
+void showRows(QListWidget *list, const QStringList &rows, int selected)
+{
+    const QSignalBlocker block(list);
+    QStringList current;
+    for (int i = 0; i < list->count(); ++i)
+        current << list->item(i)->text();
+    if (current != rows) {
+        list->clear();
+        list->addItems(rows);
+    }
+    if (selected >= 0 && selected < rows.size()) {
+        list->setCurrentRow(selected);
+    } else {
+        list->setCurrentRow(-1);
+        list->clearSelection();
+    }
+}
+
+QLineEdit *numberField(const QString &name, const QString &text)
+{
+    auto *f = new QLineEdit(text);
+    f->setObjectName(name);
+    f->setAccessibleName(name);
+    f->setAlignment(Qt::AlignRight);
+    f->setFixedWidth(120);
+    f->setFont(TN::standardFont(14, 400));
+    const QColor color = isDarkMode() ? QColor(Qt::white) : QColor::fromRgba(themecolor::black87);
+    f->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: transparent; border: none;"
+                                    " border-bottom: 1px solid %2; }")
+                         .arg(cssColor(color), cssColor(AppTheme::fieldUnderlineColor())));
+    return f;
+}
+
+} // namespace
+
+MacroEditor::MacroEditor(QString address, QString deviceName, QStringList keyList, SharedParamMap params,
+                         QWidget *parent)
+    : BaseFrame(currentStrings().macro().title(), nullptr, nullptr, {}, parent),
+      state_(MacroEditorState::create(std::move(address), std::move(deviceName), std::move(keyList),
+                                      std::move(params)))
+{
+    setObjectName(QStringLiteral("MacroEditor"));
+    const QPointer<MacroEditor> self(this);
+    MacroEditorState::Prompts prompts;
+    prompts.selectKey = [self](QString initial, int fromMacro) -> QCoro::Task<std::optional<QString>> {
+        PageStack *stack = self ? PageStack::of(self) : nullptr;
+        if (!stack)
+            co_return std::nullopt;
+        const auto &state = self->state();
+        co_return co_await KeySelection::open(*stack, initial, state.params(), state.deviceName(), fromMacro);
+    };
+    prompts.askText = [self](QString label, QString initial) -> QCoro::Task<std::optional<QString>> {
+        if (!self)
+            co_return std::nullopt;
+        co_return co_await DialogUtils::showEditingDialog(self, label, initial);
+    };
+    prompts.confirm = [self](QString message) -> QCoro::Task<std::optional<bool>> {
+        if (!self)
+            co_return std::nullopt;
+        co_return co_await DialogUtilsGeneral::showEditingDialog(self, message);
+    };
+    state_->setPrompts(std::move(prompts));
+
+    connect(state_.get(), &MacroEditorState::changed, this, &MacroEditor::scheduleRefresh);
+    connect(state_.get(), &MacroEditorState::iterationTextSet, this, [this](const QString &text) {
+        iterationText_ = text;
+        if (iterationField_)
+            iterationField_->setText(text);
+    });
+    state_->initState();
+    waitText_ = QString::number(state_->waitTime());
+    build();
+    onLocaleChanged(this, [this] { build(); });
+    onDisplayModeChanged(this, [this] { build(); });
+}
+
+MacroEditor::~MacroEditor()
+{
+    // A write that still runs finishes without this page.
+    state_->setShown(false);
+    state_->setPrompts({});
+}
+
+QPushButton *MacroEditor::button(const QString &text, const QColor &color, const QString &name)
+{
+    auto *b = new QPushButton(text);
+    b->setObjectName(name);
+    b->setFont(TN::standardFont(14, 500));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setMinimumHeight(36);
+    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 5px;"
+                                    " padding: 6px 14px; }"
+                                    "QPushButton:pressed { background: %2; }"
+                                    "QPushButton:focus { border: 2px solid %3; }")
+                         .arg(cssColor(color), cssColor(color.darker(120)),
+                              cssColor(isDarkMode() ? QColor(Qt::white) : QColor::fromRgba(themecolor::black87))));
+    return b;
+}
+
+void MacroEditor::build()
+{
+    const auto &strings = currentStrings();
+    const auto &texts = strings.macro();
+    MacroEditorState &s = *state_;
+    setTitle(texts.title());
+
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("macroEditorBody"));
+    auto *columns = new QHBoxLayout(body);
+    columns->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    columns->setSpacing(24);
+    columns->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto column = [columns] {
+        auto *c = new QVBoxLayout;
+        c->setSpacing(8);
+        c->setAlignment(Qt::AlignTop);
+        columns->addLayout(c);
+        return c;
+    };
+
+    // 1. Files.
+    auto *files = column();
+    files->addWidget(heading(texts.files()));
+    files->addWidget(hint(texts.loadConfig()));
+    fileList_ = styledList(new QListWidget, QStringLiteral("fileList"), 220);
+    files->addWidget(fileList_);
+    auto *saveRow = new QHBoxLayout;
+    auto *save = button(strings.save(), AppTheme::primaryButtonColor(), QStringLiteral("saveButton"));
+    auto *saveAs = button(strings.saveAs(), AppTheme::primaryButtonColor(), QStringLiteral("saveAsButton"));
+    saveRow->addWidget(save);
+    saveRow->addWidget(saveAs);
+    files->addLayout(saveRow);
+    auto *deleteFile = button(strings.delete_(), AppTheme::secondaryButtonColor(), QStringLiteral("deleteButton"));
+    files->addWidget(deleteFile);
+    connect(fileList_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            state_->selectFile(row);
+    });
+    connect(fileList_, &QListWidget::activated, this, [this](const QModelIndex &i) { state_->activateFile(i.row()); });
+    connect(save, &QPushButton::clicked, this,
+            [this] { tavrik::startDetached(state_->saveMacrofile(), QStringLiteral("macro file save")); });
+    connect(saveAs, &QPushButton::clicked, this,
+            [this] { tavrik::startDetached(state_->saveAsMacrofile(), QStringLiteral("macro file save as")); });
+    connect(deleteFile, &QPushButton::clicked, this,
+            [this] { tavrik::startDetached(state_->deleteMacrofile(), QStringLiteral("macro file delete")); });
+
+    // 2. Commands.
+    auto *commands = column();
+    commands->addWidget(heading(texts.commands()));
+    commands->addWidget(hint(texts.addCommand()));
+    paletteList_ = styledList(new QListWidget, QStringLiteral("paletteList"), 220);
+    commands->addWidget(paletteList_);
+    auto *positionRow = new QHBoxLayout;
+    positionRow->addWidget(new TN(texts.addPosition(), 14, 400, AppTheme::textColor()));
+    positionDropdown_ = new DropdownItem(
+        [this](const QString &name, const QString &text) { state_->changeAddPosition(name, text); },
+        QStringLiteral("addPosition"), positionAdding(), positionAdding().value(s.addPosition()), true);
+    positionDropdown_->setObjectName(QStringLiteral("addPosition"));
+    positionDropdown_->setAccessibleName(texts.addPosition());
+    positionRow->addWidget(positionDropdown_);
+    positionRow->addStretch();
+    commands->addLayout(positionRow);
+    connect(paletteList_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            state_->selectCommand(row);
+    });
+    connect(paletteList_, &QListWidget::activated, this,
+            [this](const QModelIndex &i) { state_->activateCommand(i.row()); });
+
+    // 3. Configuration.
+    auto *config = column();
+    config->addWidget(heading(texts.config()));
+    config->addWidget(hint(QString()));
+    stepList_ = new MacroStepList;
+    styledList(stepList_, QStringLiteral("stepList"), 300);
+    config->addWidget(stepList_);
+    auto *deleteStep =
+        button(texts.deleteCommand(), AppTheme::secondaryButtonColor(), QStringLiteral("deleteCommandButton"));
+    config->addWidget(deleteStep, 0, Qt::AlignLeft);
+    connect(stepList_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            state_->selectStep(row);
+    });
+    connect(stepList_, &QListWidget::activated, this, [this](const QModelIndex &i) { state_->activateStep(i.row()); });
+    connect(stepList_, &MacroStepList::moveRequested, this, [this](int from, int to, bool byKeyboard) {
+        state_->moveStep(from, to);
+        // A dragged row leaves the selection where it was; a row moved by
+        // keys takes it along, so that it can be moved on at once.
+        if (byKeyboard) {
+            state_->selectStep(listsel::movedTo(from, to));
+            refresh();
+        }
+    });
+    connect(deleteStep, &QPushButton::clicked, this,
+            [this] { tavrik::startDetached(state_->deleteCommand(), QStringLiteral("macro step delete")); });
+
+    // 4. Settings and write.
+    auto *settings = column();
+    auto label = [](const QString &text) { return new TN(text + QStringLiteral(" :"), 14, 500, AppTheme::textColor()); };
+    auto *iterationRow = new QHBoxLayout;
+    iterationRow->addWidget(label(texts.iteration()));
+    iterationField_ = numberField(QStringLiteral("iterationField"), iterationText_);
+    iterationField_->setAccessibleName(texts.iteration());
+    iterationRow->addWidget(iterationField_);
+    iterationRow->addStretch();
+    settings->addLayout(iterationRow);
+    iterationError_ = new TN(QString(), 12, 400, statusColor());
+    iterationError_->setObjectName(QStringLiteral("iterationError"));
+    settings->addWidget(iterationError_);
+    settings->addWidget(hint(texts.zeroIteration()));
+    connect(iterationField_, &QLineEdit::textEdited, this, [this](const QString &text) {
+        iterationText_ = text;
+        state_->setIterationText(text);
+    });
+
+    auto *modeRow = new QHBoxLayout;
+    modeRow->addWidget(label(texts.mode()));
+    modeDropdown_ = new DropdownItem(
+        [this](const QString &name, const QString &text) { state_->changeIterationMode(name, text); },
+        QStringLiteral("iterationMode"), s.modeNames(), s.modeNames().value(s.macroMode()), true);
+    modeDropdown_->setObjectName(QStringLiteral("iterationMode"));
+    modeDropdown_->setAccessibleName(texts.mode());
+    modeRow->addWidget(modeDropdown_);
+    modeRow->addStretch();
+    settings->addLayout(modeRow);
+
+    waitField_ = nullptr;
+    waitError_ = nullptr;
+    if (s.hasReleaseWait()) {
+        auto *waitRow = new QHBoxLayout;
+        waitRow->addWidget(label(texts.waitTime()));
+        waitField_ = numberField(QStringLiteral("waitField"), waitText_);
+        waitField_->setAccessibleName(texts.waitTime());
+        waitRow->addWidget(waitField_);
+        waitRow->addStretch();
+        settings->addLayout(waitRow);
+        waitError_ = new TN(QString(), 12, 400, statusColor());
+        waitError_->setObjectName(QStringLiteral("waitError"));
+        settings->addWidget(waitError_);
+        connect(waitField_, &QLineEdit::textEdited, this, [this](const QString &text) {
+            waitText_ = text;
+            state_->setWaitText(text);
+        });
+    }
+
+    settings->addSpacing(8);
+    settings->addWidget(heading(texts.write()));
+    macroButtons_.clear();
+    const int macroCount = int(s.macroAddresses().size());
+    for (int r = 0; r < s.buttonRows(); ++r) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(4);
+        for (int n = 10 * r + 1; n <= std::min(10 * r + 10, macroCount); ++n) {
+            auto *mb = button(QString::number(n), AppTheme::primaryButtonColor(),
+                              QStringLiteral("macroButton%1").arg(n));
+            mb->setFixedWidth(40);
+            mb->setStyleSheet(mb->styleSheet().replace(QStringLiteral("padding: 6px 14px;"),
+                                                       QStringLiteral("padding: 6px 0px;")));
+            connect(mb, &QPushButton::clicked, this, [this, n] {
+                tavrik::startDetached(state_->flashMacro(QString::number(n)), QStringLiteral("macro write"));
+            });
+            row->addWidget(mb);
+            macroButtons_.append(mb);
+        }
+        row->addStretch();
+        settings->addLayout(row);
+    }
+    status_ = new TN(QString(), 14, 500, statusColor());
+    status_->setObjectName(QStringLiteral("statusText"));
+    status_->setWordWrap(true);
+    status_->setMinimumHeight(44);
+    settings->addWidget(status_);
+    auto *home = button(strings.backHome(), AppTheme::secondaryButtonColor(), QStringLiteral("backHomeButton"));
+    connect(home, &QPushButton::clicked, this, [this] { PageStack::closePage(this); });
+    settings->addWidget(home, 0, Qt::AlignLeft);
+
+    setBody(body);
+    applyTheme();
+    refresh();
+}
+
+void MacroEditor::scheduleRefresh()
+{
+    if (refreshPending_)
+        return;
+    refreshPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        refreshPending_ = false;
+        refresh();
+    });
+}
+
+void MacroEditor::refresh()
+{
+    const MacroEditorState &s = *state_;
+    showRows(fileList_, s.macroFileNames(), s.selectedFile());
+    showRows(paletteList_, s.commandPalette(), s.selectedCommand());
+    showRows(stepList_, s.steps(), s.selectedStep());
+    positionDropdown_->setValue(positionAdding().value(s.addPosition()));
+    modeDropdown_->setItems(s.modeNames());
+    modeDropdown_->setValue(s.modeNames().value(s.macroMode()));
+    iterationError_->setText(s.iterationError());
+    if (waitError_)
+        waitError_->setText(s.waitError());
+    status_->setText(s.statusText());
+    overlay()->setLoading(s.isLoading());
 }

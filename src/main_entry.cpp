@@ -1,14 +1,17 @@
 #include "main_entry.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "appControl.h"
 #include "common/async.h"
 #include "common/console.h"
 #include "common/fonts.h"
 #include "common/func.h"
 #include "common/widget/page_stack.h"
+#include "device/picture_paths.h"
 #include "example_app.h"
 #include "i18n/locale_settings.h"
 #include "image_window_args.h"
@@ -49,6 +52,7 @@ void setupWindow(QWidget *window)
     window->setWindowTitle(AppWindow::title());
     window->setMinimumSize(AppWindow::minimumFrame);
     window->setMaximumSize(AppWindow::maximumFrame);
+    window->setWindowIcon(QIcon(tavrik::pictures::resource(tavrik::pictures::makerLogo)));
     QScreen *screen = window->screen();
     if (!screen)
         return;
@@ -57,7 +61,14 @@ void setupWindow(QWidget *window)
     window->setGeometry(firstWindowFrame(screen->geometry(), scale));
 }
 
-QCoro::Task<> activeWindowCheck() { co_return; }
+QCoro::Task<> activeWindowCheck()
+{
+    QCoro::AsyncGenerator<QString> names = co_await startActiveWindowHook();
+    QCORO_FOREACH(const QString &name, names) {
+        if (!name.isEmpty())
+            checkActiveProcessChannel(name);
+    }
+}
 
 std::unique_ptr<AppWindow> startMainWindow()
 {

@@ -36,8 +36,8 @@ QRect firstWindowFrame(const QRect &screenFrame, qreal scaleFactor);
 void setupWindow(QWidget *window);
 
 // The frontmost-application watch: it hands every new frontmost application
-// to the automatic channel engine. The watch and the engine are not built
-// yet, so for now this does nothing; the entry starts it once, not awaited.
+// to the channel throttle, without waiting for it, for as long as the watch
+// runs. The entry starts it once, not awaited.
 QCoro::Task<> activeWindowCheck();
 
 // The main-window mode up to the event loop: English, the window's set-up,

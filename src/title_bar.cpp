@@ -6,14 +6,6 @@
 
 #include "common/widget/tn.h"
 
-void fillBackground(QWidget *widget, const QColor &colour)
-{
-    QPalette p = widget->palette();
-    p.setColor(QPalette::Window, colour);
-    widget->setPalette(p);
-    widget->setAutoFillBackground(true);
-}
-
 QWidget *makeTitleBar(QWidget *parent, const QColor &colour, int height, QAbstractButton *leading,
                       const QString &title, int titlePixelSize, QLabel **titleLabel)
 {

@@ -4,11 +4,12 @@
 #include <QColor>
 #include <QString>
 
+#include "common/widget/page_parts.h"
+
 class QAbstractButton;
 class QLabel;
 class QWidget;
 
-void fillBackground(QWidget *widget, const QColor &colour);
 
 // A bar of the given colour and height: the leading button (when given), then
 // the title in white.

@@ -238,9 +238,9 @@ TEST_F(Pages, FrameLaysOutTitleBodyActionsAndFloatingButton)
     EXPECT_EQ(page->titleLabel()->text(), QStringLiteral("Mouse Related Setting"));
     EXPECT_TRUE(page->titleBar()->isAncestorOf(action));
     EXPECT_GT(action->mapTo(page, QPoint()).x(), page->titleLabel()->mapTo(page, QPoint()).x());
-    // Both scroll bars always, the body at its own size.
-    EXPECT_EQ(page->scrollArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(page->scrollArea()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    // Scroll bars when there is something to scroll, the body at its own size.
+    EXPECT_TRUE(page->scrollArea()->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(page->scrollArea()->horizontalScrollBar()->isVisible());
     EXPECT_EQ(body->size(), QSize(1500, 1200));
     EXPECT_GT(page->scrollArea()->verticalScrollBar()->maximum(), 0);
     EXPECT_GT(page->scrollArea()->horizontalScrollBar()->maximum(), 0);
@@ -250,13 +250,13 @@ TEST_F(Pages, FrameLaysOutTitleBodyActionsAndFloatingButton)
     EXPECT_EQ(page->height() - fr.bottom() - 1, 16);
     EXPECT_EQ(fab->color(), AppTheme::primaryButtonColor());
 
-    // A small body keeps its size too; scroll bars are still shown.
+    // A small body keeps its size too; with nothing to scroll no bar shows.
     auto *small = new TN(QStringLiteral("None"));
     auto *page2 = new BaseFrame(QStringLiteral("GALLIX"), small);
     stack->open(page2);
     testenv::spin(20);
-    EXPECT_TRUE(page2->scrollArea()->verticalScrollBar()->isVisible());
-    EXPECT_TRUE(page2->scrollArea()->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(page2->scrollArea()->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(page2->scrollArea()->horizontalScrollBar()->isVisible());
     EXPECT_EQ(small->size(), small->sizeHint());
 
     // Body content that grows takes its new size.

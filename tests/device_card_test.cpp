@@ -11,11 +11,15 @@
 #include "common/theme.h"
 #include "common/widget/page_stack.h"
 #include "common/widget/tn.h"
+#include "channelList.h"
+#include "channelListState.h"
+#include "deviceControl.h"
 #include "device_check.h"
 #include "device_check_state.h"
 #include "i18n/locale_settings.h"
 #include "later_pages.h"
 #include "support/capture.h"
+#include "support/fake_frontmost.h"
 #include "support/shell_rig.h"
 #include "support/test_env.h"
 #include "support/web_server.h"
@@ -177,7 +181,7 @@ TEST(VersionFile, FirstLineNamesTheNewestFirmware)
 
 TEST_F(Card, NewerFirmwareIsFetchedAndSaved)
 {
-    const QByteArray firmware("\x7f" "ELF firmware bytes\0\x01\x02", 24);
+    const QByteArray firmware("\x7f" "ELF firmware bytes\0\x01\x02", 22);
     server.set("/product/tavrik-gallix/update.dat", "LATESTVER13;\nchanges\n");
     server.set("/product/tavrik-gallix/firmware/Tavrik-Gallix-v13.bin", firmware);
     testenv::Capture capture;
@@ -396,15 +400,19 @@ TEST_F(CardView, SizesAndColoursFollowTheDisplayMode)
 TEST_F(CardView, ControlAndAutoChannelOpenTheirPages)
 {
     show(device("tavrik-rovane", 5, 0));
-    for (const auto &[button, pageName] : {std::pair{"Control", "DeviceControl"}, std::pair{"AutoChannel", "ChannelList"}}) {
-        QTest::mouseClick(card->button(button), Qt::LeftButton);
-        auto *page = qobject_cast<PlaceholderPage *>(stack->top());
-        ASSERT_NE(page, nullptr) << button;
-        EXPECT_EQ(page->pageName(), QString::fromLatin1(pageName));
-        EXPECT_EQ(page->property("address").toString(), kPort);
-        EXPECT_EQ(page->property("deviceName").toString(), QStringLiteral("tavrik-rovane"));
-        stack->close(page);
-    }
+    testenv::installFakeFrontmost();
+    QTest::mouseClick(card->button("Control"), Qt::LeftButton);
+    auto *control = qobject_cast<DeviceControl *>(stack->top());
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->state().address(), kPort);
+    EXPECT_EQ(control->state().deviceName(), QStringLiteral("tavrik-rovane"));
+    stack->close(control);
+    QTest::mouseClick(card->button("AutoChannel"), Qt::LeftButton);
+    auto *channels = qobject_cast<ChannelList *>(stack->top());
+    ASSERT_NE(channels, nullptr);
+    EXPECT_EQ(channels->state()->address(), kPort);
+    EXPECT_EQ(channels->state()->deviceName(), QStringLiteral("tavrik-rovane"));
+    stack->close(channels);
 }
 
 TEST_F(CardView, SettingOpensTheProfilesScreen)

@@ -2,9 +2,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QRegularExpression>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include "common/async.h"
 #include "common/func.h"
 #include "common/logger.h"
 #include "support/capture.h"
@@ -160,4 +163,47 @@ TEST(LegacyFolders, AFailedFolderIsReportedAndTheOthersStillMove)
     EXPECT_TRUE(QFileInfo::exists(base + QStringLiteral("/firmware/tavrik-pirok/fw.hex")));
     EXPECT_EQ(readBytes(base + QStringLiteral("/user/preset/p")), QByteArray("p"));
     EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("/preset")));
+}
+
+TEST(LegacyFolders, APlainFileInPlaceOfAFolderIsReported)
+{
+    const QString base = testenv::dataFolder();
+    writeFile(base + QStringLiteral("/macro"), "not a folder");
+    writeFile(base + QStringLiteral("/preset/p"), "p");
+
+    testenv::Capture capture;
+    testenv::run(moveOldFolders());
+
+    const QStringList errors = capture.linesStarting(QStringLiteral("移動エラー:"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("移動エラー:macro - "))) << errors[0].toStdString();
+    EXPECT_EQ(readBytes(base + QStringLiteral("/macro")), QByteArray("not a folder"));
+    EXPECT_EQ(readBytes(base + QStringLiteral("/user/preset/p")), QByteArray("p"));
+}
+
+// The copying happens off the user-interface loop: a timer keeps firing while
+// thousands of files move.
+TEST(LegacyFolders, ALargeMoveLeavesTheLoopFree)
+{
+    const QString base = testenv::dataFolder();
+    constexpr int kFiles = 3000;
+    for (int i = 0; i < kFiles; ++i)
+        writeFile(base + QStringLiteral("/firmware/dev%1/f%2").arg(i % 30).arg(i), QByteArray(512, 'x'));
+
+    int ticks = 0;
+    bool done = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(1);
+    tavrik::startDetached([&]() -> QCoro::Task<> {
+        co_await moveOldFolders();
+        done = true;
+    }(), QStringLiteral("move"));
+    const int ticksAtStart = ticks;
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(ticksAtStart, 0);  // the move did not finish before the loop ran
+    EXPECT_GT(ticks, 0);
+    EXPECT_EQ(QDir(base + QStringLiteral("/user/firmware/dev7")).entryList(QDir::Files).size(), kFiles / 30);
+    EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("/firmware")));
 }

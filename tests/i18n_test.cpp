@@ -1,3 +1,6 @@
+#include <QLineEdit>
+#include <QMenu>
+#include <memory>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QWidget>
@@ -427,4 +430,23 @@ TEST(SpotTexts, MatchTheCatalogueTables)
             EXPECT_EQ(c.get(ja()), c.japanese);
         }
     }
+}
+
+// Qt's own texts, such as a text field's context menu, follow the program's locale.
+TEST(LocaleSettings, ToolkitTextsFollowTheLocale)
+{
+    auto undoText = [] {
+        QLineEdit field;
+        std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+        return menu->actions().value(0)->text().section(QLatin1Char('\t'), 0, 0);
+    };
+    LocaleSettings::setLocale(AppLocale::en);
+    const QString english = undoText();
+    EXPECT_EQ(english, QStringLiteral("&Undo"));
+    LocaleSettings::setLocale(AppLocale::ja);
+    const QString japanese = undoText();
+    EXPECT_NE(japanese, english);
+    EXPECT_TRUE(japanese.contains(QChar(0x5143))) << japanese.toStdString(); // 元 of 元に戻す
+    LocaleSettings::setLocale(AppLocale::en);
+    EXPECT_EQ(undoText(), english);
 }

@@ -223,6 +223,15 @@ protected:
         pressAndSettle(b);
     }
     void pressTab(int i) { pressButton(QStringLiteral("tabButton%1").arg(i)); }
+    // A page left open would wake its opener while the fixture goes down:
+    // close every page while the opener's outcome still exists.
+    void TearDown() override
+    {
+        while (stack.depth() > 1)
+            PageStack::closePage(stack.pageAt(stack.depth() - 1));
+        settle();
+        task.reset();
+    }
 
     PageStack stack;
     Outcome outcome;

@@ -218,16 +218,19 @@ TEST_F(MainWindow, ANewerToolIsAnnounced)
 
 TEST_F(MainWindow, TheOverlayComesDownWithTheFirstCard)
 {
-    QJsonObject slow = port("/dev/cu.slow", device("tavrik-corvel", 5, 0));
-    slow["failure"] = QJsonObject{{"replyDelayMs", 400}};
-    open({port("/dev/cu.fast", device("tavrik-gallix", 3, 0)), slow,
+    // The slow device keeps its identity back until the test hands it over.
+    QJsonObject held = device("tavrik-corvel", 5, 0);
+    held["replies"] = QJsonObject{{"ready;", QJsonValue::Null}};
+    open({port("/dev/cu.fast", device("tavrik-gallix", 3, 0)), port("/dev/cu.slow", held),
           port("/dev/cu.quimbel", device("tavrik-quimbel", 1, 0), "Raspberry Pi", "Pico2")});
-    EXPECT_TRUE(app->overlay()->isLoading());
     ASSERT_EQ(app->deviceCards().size(), 3);
     ASSERT_TRUE(waitFor([&] { return state()->cards()[0]->identified(); }));
-    testenv::spin(20);
+    ASSERT_TRUE(waitFor([&] { return !app->overlay()->isLoading(); }));
     EXPECT_FALSE(state()->cards()[1]->identified());
-    EXPECT_FALSE(app->overlay()->isLoading());
+
+    // The slow card is still listening for its "ready;" answer.
+    ASSERT_TRUE(waitFor([&] { return sim().writes("/dev/cu.slow").contains("ready;"); }));
+    ASSERT_TRUE(sim().pushReply("/dev/cu.slow", "tavrik-corvel"));
     ASSERT_TRUE(waitFor([&] { return allIdentified(); }));
     const QList<DeviceCheck *> cards = app->deviceCards();
     EXPECT_TRUE(cards[0]->isVisible());
@@ -419,12 +422,6 @@ TEST(StartUp, SetUpFolderMoveAndWatchComeBeforeTheMainWindowScreen)
     EXPECT_LT(move, scan) << lines.join('\n').toStdString();
     EXPECT_TRUE(QDir(testenv::dataFolder() + "/user/firmware").exists());
     ASSERT_TRUE(waitFor([&] { return !window->home()->state()->scanRunning(); }));
-}
-
-TEST(StartUp, TheFrontmostWatchIsANoOpForNow)
-{
-    testenv::run(activeWindowCheck());
-    SUCCEED();
 }
 
 } // namespace

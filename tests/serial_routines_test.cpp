@@ -1,5 +1,9 @@
 // The serial command routines against the simulated device.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTimer>
+#include <optional>
 
 #include "common/func.h"
 #include "support/link_fixture.h"
@@ -185,6 +189,31 @@ TEST_F(SerialRoutines, TextQueryFailures)
         EXPECT_LT(took, c.atLeast + 600);
         EXPECT_EQ(capture.log().last(), c.lastLine);
     }
+}
+
+// The library fails while the reader listens: the error is logged and the
+// query gives the empty text.
+TEST_F(SerialRoutines, TextQueryCatchesTheReadersLibraryError)
+{
+    fail(Leo, R"({"silent": true})");
+    testenv::Capture capture;
+    std::optional<QString> result;
+    auto task = [](std::optional<QString> *out) -> QCoro::Task<> {
+        *out = co_await paramUpdateStr(PortHandle(Leo), QStringLiteral("ready;"));
+    }(&result);
+    QElapsedTimer t;
+    t.start();
+    while (!sim().writes(Leo).contains(QStringLiteral("ready;")) && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(sim().writes(Leo).contains(QStringLiteral("ready;")));
+    fail(Leo, R"({"silent": true, "vanish": true})");
+    while (!result && t.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, QString());
+    const QStringList errors = capture.log().filter(QRegularExpression("^Error:"));
+    ASSERT_EQ(errors.size(), 1) << capture.log().join('\n').toStdString();
+    EXPECT_TRUE(errors[0].startsWith("Error:SerialPortError: ")) << errors[0].toStdString();
 }
 
 // ---------------------------------------------------------------- plain write

@@ -75,6 +75,7 @@ TEST(SerialPortLibLoader, ProgramRunsOnWithoutTheLibrary)
 {
     const QString missing = testenv::home() + QStringLiteral("/missing");
     qputenv("LIBSERIALPORT_PATH", missing.toLocal8Bit());
+    reloadSerialPortLib();
     testenv::Capture capture;
     EXPECT_EQ(serialPortLib(), nullptr);
     EXPECT_EQ(serialPortLib(), nullptr);
@@ -95,6 +96,7 @@ TEST(SerialPortLibLoader, ProgramRunsOnWithoutTheLibrary)
 TEST(RealLibserialport, ListsPortsAndFailsCleanlyOnAMissingPort)
 {
     qputenv("LIBSERIALPORT_PATH", systemLibrary().toLocal8Bit());
+    reloadSerialPortLib();
     ASSERT_NE(serialPortLib(), nullptr);
     EXPECT_NO_THROW({
         for (const PortInfo &p : listPorts())

@@ -5,10 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PKGS=(cmake ninja-build g++ pkg-config git
-  qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev libxkbcommon-dev
-  qcoro-qt6-dev libserialport-dev libserialport0 libzip-dev
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev libvulkan-dev libxkbcommon-dev
+  qcoro-qt6-dev libserialport-dev libserialport0 libzip-dev libxcb1-dev
   libgtest-dev googletest fonts-noto-cjk fontconfig
-  xvfb xauth imagemagick)
+  xvfb xauth imagemagick dfu-util avrdude)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -2,6 +2,13 @@
 #include <QString>
 #include <functional>
 
+// The longest line the console and the log keep; a longer one ends in "…".
+inline constexpr qsizetype kMaxLineLength = 4096;
+
+// The text as one printable line: control characters written as "\n", "\r",
+// "\t", "\0" or "\xNN", cut after kMaxLineLength characters.
+QString printableLine(const QString &text);
+
 // Lines that go to the console only, not into the program's log.
 void consolePrint(const QString &line);
 

@@ -34,6 +34,12 @@ bool installFonts()
         return ok;
     done = true;
     QFont::insertSubstitution(kStandardFontFamily, QStringLiteral("Noto Sans CJK JP"));
+    // Texts that set no font of their own use the standard family too.
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        QFont standard = QGuiApplication::font();
+        standard.setFamily(kStandardFontFamily);
+        QGuiApplication::setFont(standard);
+    }
     auto &f = families();
     f.solid = loadFont(QStringLiteral(":/fonts/fa-solid-900.ttf"));
     f.regular = loadFont(QStringLiteral(":/fonts/fa-regular-400.ttf"));

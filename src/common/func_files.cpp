@@ -12,6 +12,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcorofuture.h>
 #include <stdexcept>
 
 namespace {
@@ -52,6 +54,19 @@ void moveLegacyFolder(const QString &oldPath, const QString &newPath)
         throw failure(QStringLiteral("Cannot delete ") + oldPath);
 }
 
+// The move of one legacy folder as a worker runs it: its error text, or a null text.
+QString moveInWorker(const QString &oldPath, const QString &newPath)
+{
+    try {
+        if (!QFileInfo(oldPath).isDir())
+            throw failure(QStringLiteral("Not a folder: ") + oldPath);
+        moveLegacyFolder(oldPath, newPath);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+}
+
 } // namespace
 
 QString currentFolderPath()
@@ -77,18 +92,22 @@ QCoro::Task<> moveOldFolders()
     const QString user = base + QStringLiteral("/user");
     if (!QDir().mkpath(user))
         throw failure(QStringLiteral("Cannot create ") + user);
-    for (const QString &name : {QStringLiteral("macro"), QStringLiteral("firmware"), QStringLiteral("preset")}) {
+    // A named array: a braced list's temporaries do not survive the awaits below (g++ 12).
+    static const QString kLegacyNames[] = {QStringLiteral("macro"), QStringLiteral("firmware"),
+                                           QStringLiteral("preset")};
+    for (const QString &name : kLegacyNames) {
         const QString oldPath = base + QLatin1Char('/') + name;
-        if (!QFileInfo(oldPath).isDir())
+        if (!QFileInfo::exists(oldPath))
             continue;
         consolePrint(QStringLiteral("フォルダを移動します:") + name);
-        try {
-            moveLegacyFolder(oldPath, user + QLatin1Char('/') + name);
-        } catch (const std::exception &e) {
-            consolePrint(QStringLiteral("移動エラー:") + name + QStringLiteral(" - ") + QString::fromUtf8(e.what()));
-        }
+        // Thousands of files must not hold up the first frame: the copying runs
+        // in a worker. Named, not a temporary of the await (g++ 12 destroys
+        // such temporaries twice).
+        QFuture<QString> work = QtConcurrent::run(moveInWorker, oldPath, user + QLatin1Char('/') + name);
+        const QString error = co_await work;
+        if (!error.isNull())
+            consolePrint(QStringLiteral("移動エラー:") + name + QStringLiteral(" - ") + error);
     }
-    co_return;
 }
 
 namespace {

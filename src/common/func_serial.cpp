@@ -78,7 +78,7 @@ QCoro::Task<int> paramUpdate(PortHandle port, QString command)
 {
     const QString cmd = withTerminator(command);
     const PortLock lock = co_await PortLock::acquire(port.name());
-    PortReader reader(port, 1000);
+    PortReader reader(port, 2000);
     AppLogger::log(QStringLiteral("Start Int Phase ") + cmd);
     int result = kNoInteger;
     try {
@@ -129,7 +129,7 @@ QCoro::Task<QString> paramUpdateStr(PortHandle port, QString command)
                 AppLogger::log(writeErrorLine(cmd));
             } else {
                 co_await tavrik::delay(1000);
-                reader = std::make_unique<PortReader>(port, 2000);
+                reader = std::make_unique<PortReader>(port, 3000);
                 reader->start(true);
                 if (const auto block = co_await reader->next(3000)) {
                     AppLogger::log(QStringLiteral("Got the Reply."));
@@ -251,7 +251,7 @@ QCoro::Task<> deviceDataFetch(PortHandle port, QString command, std::function<vo
 {
     const PortLock lock = co_await PortLock::acquire(port.name());
     co_await tavrik::delay(2000);
-    PortReader reader(port, 1000);
+    PortReader reader(port, 500);
     try {
         reopen(port, Mode::ReadWrite);
         if (!port.isOpen())

@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr qsizetype kFetchBodyLimit = 64 * 1024;
+
 // Follows one reply's progress; lives until the loop is done with it.
 class FetchWatch : public tavrik::Waker {
 public:
@@ -79,6 +81,20 @@ bool isSocketError(QNetworkReply::NetworkError error)
     }
 }
 
+// An HTTP status other than a redirect, which the program reads as content
+// (an error page included).
+bool isHttpAnswer(QNetworkReply *reply)
+{
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || status.toInt() / 100 == 3)
+        return false;
+    const auto error = reply->error();
+    return error == QNetworkReply::NoError
+        || (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
+        || error == QNetworkReply::ProtocolInvalidOperationError
+        || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+}
+
 QString errorName(QNetworkReply::NetworkError error)
 {
     const char *key = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
@@ -106,6 +122,17 @@ QCoro::Task<QString> fetchWebData(QString address)
     QObject::connect(reply, &QNetworkReply::requestSent, watch, [watch] { watch->mark(true, false, false); });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, watch, [watch] { watch->mark(true, true, false); });
     QObject::connect(reply, &QNetworkReply::finished, watch, [watch] { watch->mark(true, true, true); });
+    // Only the head of a body is kept: version files are a few lines, and a
+    // hostile server must not fill the memory.
+    QByteArray body;
+    bool cut = false;
+    QObject::connect(reply, &QNetworkReply::readyRead, watch, [reply, &body, &cut] {
+        const QByteArray chunk = reply->readAll();
+        const qsizetype room = kFetchBodyLimit - body.size();
+        if (chunk.size() > room)
+            cut = true;
+        body += chunk.left(std::max<qsizetype>(0, room));
+    });
 
     QString result;
     QString line;
@@ -117,13 +144,17 @@ QCoro::Task<QString> fetchWebData(QString address)
         line = QStringLiteral("fetchWebData timeout:") + timeoutText(5);
     } else {
         const auto error = reply->error();
-        const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-        // Any response counts, an error page included: HTTP statuses map to
-        // the content, protocol and server error ranges.
-        if (answered && (error == QNetworkReply::NoError || error >= QNetworkReply::ContentAccessDenied)) {
-            QStringDecoder utf8(QStringDecoder::Utf8,
-                                QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-            result = utf8.decode(reply->readAll());
+        if (isHttpAnswer(reply)) {
+            const QByteArray rest = reply->readAll();
+            cut = cut || rest.size() > kFetchBodyLimit - body.size();
+            body += rest.left(std::max<qsizetype>(0, kFetchBodyLimit - body.size()));
+            if (cut)
+                AppLogger::log(QStringLiteral("fetchWebData: only the first 64 KiB of the body are kept") + where);
+            // A cut body may end inside a character: that tail is dropped, not an error.
+            QStringDecoder utf8(QStringDecoder::Utf8, cut ? QStringConverter::Flag::ConvertInitialBom
+                                                          : QStringConverter::Flag::Stateless
+                                                                | QStringConverter::Flag::ConvertInitialBom);
+            result = utf8.decode(body);
             if (utf8.hasError()) {
                 result.clear();
                 line = QStringLiteral("fetchWebData error:DecodingError the body is not valid UTF-8");
@@ -142,6 +173,7 @@ QCoro::Task<QString> fetchWebData(QString address)
     // Close the client, cutting any connection still open. This may run
     // inside one of the reply's own signals, so nothing is deleted at once.
     QObject::disconnect(reply, nullptr, watch, nullptr);
+    body.clear();
     watch->deleteLater();
     if (reply->isRunning())
         reply->abort();

@@ -15,7 +15,8 @@ QStringList &store()
 void AppLogger::log(const QString &message)
 {
     QStringList &entries = store();
-    entries.append(QStringLiteral("[%1] %2").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), message));
+    entries.append(QStringLiteral("[%1] %2").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")),
+                                                 printableLine(message)));
     if (entries.size() > maxEntries)
         entries.removeFirst();
     emit controller()->published(entries);

@@ -1,5 +1,7 @@
 #include "common/serial.h"
 
+#include "common/async.h"
+
 #include "common/waker.h"
 
 #include <QCoreApplication>
@@ -11,6 +13,7 @@
 #include <QTimer>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <deque>
 #include <mutex>
 #include <qcoro/qcorotimer.h>
@@ -262,9 +265,10 @@ QCoro::Task<bool> writeAll(PortHandle port, QByteArray bytes, int limitMs)
 // ---------------------------------------------------------------- reader
 
 namespace {
-// The worker waits in short slices so that stop() joins at once; a block
-// that arrives still wakes it straight away.
-constexpr unsigned kWaitSliceMs = 2;
+// The worker waits until its listening time is over, in slices of at most
+// this long so that a stop takes effect soon; a block that arrives still
+// wakes it straight away.
+constexpr int kWaitSliceMs = 50;
 } // namespace
 
 struct PortReader::Core {
@@ -274,6 +278,7 @@ struct PortReader::Core {
     std::atomic<bool> stopRequested{false};
     bool started = false;
     bool firstBlockOnly = false;
+    double listenScale = 1; // the pauses' scale, read on the loop's thread
     bool stopped = false;
     bool ended = false; // the worker has finished (after an error) or was stopped
     bool exited = false; // the worker's thread has returned
@@ -324,6 +329,7 @@ struct PortReader::Core {
         const SerialPortLib &sp = lib();
         sp_port *p = port.raw();
         sp_event_set *events = nullptr;
+        const double scale = listenScale;
         auto fail = [&](const char *where) {
             post(SerialException::fromLastError(QString::fromLatin1(where)), true);
         };
@@ -337,8 +343,12 @@ struct PortReader::Core {
             return;
         }
         QByteArray buffer;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, int(waitMs * scale)));
         while (!stopRequested.load()) {
-            if (sp.sp_wait(events, std::min<unsigned>(kWaitSliceMs, unsigned(std::max(1, waitMs)))) < 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  deadline - std::chrono::steady_clock::now()).count();
+            const int slice = left > 0 ? int(std::min<long long>(left, kWaitSliceMs)) : kWaitSliceMs;
+            if (sp.sp_wait(events, unsigned(slice)) < 0) {
                 fail("sp_wait");
                 break;
             }
@@ -388,6 +398,7 @@ void PortReader::start(bool afterFirstBlock)
         return;
     d->started = true;
     d->firstBlockOnly = afterFirstBlock;
+    d->listenScale = tavrik::delayScale();
     if (!d->port.valid()) {
         d->ended = true;
         return;
@@ -548,4 +559,14 @@ std::vector<PortInfo> listPorts()
     }
     sp->sp_free_port_list(list);
     return result;
+}
+
+QStringList distinctPortNames(const std::vector<PortInfo> &listed)
+{
+    QStringList names;
+    for (const PortInfo &info : listed) {
+        if (!names.contains(info.name))
+            names << info.name;
+    }
+    return names;
 }

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -108,7 +109,8 @@ QCoro::Task<bool> writeAll(PortHandle port, QByteArray bytes, int limitMs = kWri
 // an error, takes all waiting bytes and hands them to the user-interface
 // loop as one block. Blocks are never joined. The worker runs from start()
 // to stop(); stop() (and the destructor) joins it, so the port can be closed
-// safely afterwards.
+// safely afterwards. waitMs is how long the caller means to listen: the
+// worker's waits end then, so a stop at that time takes effect at once.
 class PortReader {
 public:
     PortReader(PortHandle port, int waitMs);
@@ -180,3 +182,5 @@ struct PortInfo {
 // The library's port list, in its order (repeats kept). Empty without the
 // library; raises SerialException when the listing itself fails.
 std::vector<PortInfo> listPorts();
+// The names of a listing, each once, in the order of first appearance.
+QStringList distinctPortNames(const std::vector<PortInfo> &listed);

@@ -2,6 +2,7 @@
 
 #include "common/logger.h"
 
+#include <vector>
 #include <QDir>
 #include <QFileInfo>
 #include <dlfcn.h>
@@ -92,9 +93,26 @@ SerialPortLib::LoadResult SerialPortLib::load(const QString &pathSetting)
     return result;
 }
 
+namespace {
+struct LoadedLibrary {
+    bool tried = false;
+    const SerialPortLib *current = nullptr;
+    // Every library ever loaded stays loaded: handles may still point into it.
+    std::vector<std::unique_ptr<SerialPortLib>> kept;
+};
+
+LoadedLibrary &loaded()
+{
+    static LoadedLibrary *l = new LoadedLibrary;
+    return *l;
+}
+} // namespace
+
 const SerialPortLib *serialPortLib()
 {
-    static const std::unique_ptr<SerialPortLib> lib = [] {
+    LoadedLibrary &l = loaded();
+    if (!l.tried) {
+        l.tried = true;
         const QString setting = qEnvironmentVariable("LIBSERIALPORT_PATH");
         SerialPortLib::LoadResult r = SerialPortLib::load(setting);
         if (!r.lib) {
@@ -102,7 +120,11 @@ const SerialPortLib *serialPortLib()
                                .arg(setting.isEmpty() ? QStringLiteral("unset") : setting,
                                     r.tried.join(QStringLiteral(", ")), r.error));
         }
-        return std::move(r.lib);
-    }();
-    return lib.get();
+        l.current = r.lib.get();
+        if (r.lib)
+            l.kept.push_back(std::move(r.lib));
+    }
+    return l.current;
 }
+
+void reloadSerialPortLib() { loaded().tried = false; }

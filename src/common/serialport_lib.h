@@ -58,3 +58,5 @@ private:
 // default search). Null when it could not be loaded; that failure is logged
 // once, naming what was tried.
 const SerialPortLib *serialPortLib();
+// Tests: the next use loads the library again from LIBSERIALPORT_PATH.
+void reloadSerialPortLib();

@@ -51,3 +51,14 @@ QString cssColor(const QColor &c)
 {
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
 }
+
+QString filledButtonStyle(const QColor &colour, int radius, const QString &extra)
+{
+    return QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: %2px; %3 }"
+                          "QPushButton:hover { background: %4; }"
+                          "QPushButton:pressed { background: %5; }"
+                          "QPushButton:focus { border: 2px solid %6; }")
+        .arg(cssColor(colour))
+        .arg(radius)
+        .arg(extra, cssColor(colour.lighter(115)), cssColor(colour.darker(120)), cssColor(colour.lighter(160)));
+}

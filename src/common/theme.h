@@ -73,3 +73,8 @@ public:
 
 // "rgba(r, g, b, a)" for style sheets.
 QString cssColor(const QColor &color);
+
+// The style of a filled push button: its colour, lighter under the pointer,
+// darker while pressed, and a ring while it has keyboard focus. `extra` adds
+// declarations to the button's own block (padding, margins).
+QString filledButtonStyle(const QColor &colour, int radius, const QString &extra = {});

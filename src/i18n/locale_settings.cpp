@@ -1,10 +1,37 @@
 #include "i18n/locale_settings.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
 #include <optional>
 
 namespace {
 // Undefined until the first setLocale; read as en meanwhile.
 std::optional<AppLocale> g_current;
+
+// Qt's own texts (a text field's context menu, standard buttons) follow the
+// program's locale, not the system's.
+void installToolkitTranslation(AppLocale locale)
+{
+    static QTranslator *installed = nullptr;
+    if (!QCoreApplication::instance())
+        return;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    if (locale != AppLocale::ja)
+        return;
+    auto *translator = new QTranslator;
+    if (translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+        installed = translator;
+    } else {
+        delete translator;
+    }
+}
 }
 
 std::unique_ptr<Translations> buildTranslations(AppLocale locale)
@@ -31,6 +58,7 @@ AppLocale LocaleSettings::setLocale(AppLocale locale)
 {
     LocaleSettings &self = instance();
     g_current = locale;
+    installToolkitTranslation(locale);
     const Translations &strings = self.translations(locale);
     self.providers_.removeAll(nullptr);
     const auto providers = self.providers_;

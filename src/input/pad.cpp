@@ -186,9 +186,7 @@ QWidget *InputPad::xinputNote() const
     video->setObjectName(QStringLiteral("tutorialVideoButton"));
     video->setFont(TN::standardFont(14, 500));
     video->setCursor(Qt::PointingHandCursor);
-    video->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                        " border-radius: 5px; padding: 6px 14px; }")
-                             .arg(cssColor(AppTheme::primaryButtonColor())));
+    video->setStyleSheet(filledButtonStyle(AppTheme::primaryButtonColor(), 5, QStringLiteral("padding: 6px 14px;")));
     // Reports nothing to the page; the launch is not waited for.
     connect(video, &QPushButton::clicked, video, [] { tutorialVideoOpener()(kNubrelTutorialVideoUrl); });
     col->addWidget(video, 0, Qt::AlignLeft);

@@ -3,12 +3,17 @@
 // identification; the time to the first frame; the resident memory.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
 #include "common/async.h"
+#include "common/func.h"
+#include "support/loop_meter.h"
 #include "common/widget/tn.h"
 #include "device_check.h"
 #include "device_check_state.h"
@@ -100,6 +105,39 @@ TEST(ShellBench, EightDevicesIdentifyInParallel)
     std::printf("start to first frame:                  %lld ms\n", static_cast<long long>(paint.at));
     std::printf("resident memory with the cards:        %.1f MiB (%.1f MiB before the window)\n",
                 after / 1024.0, before / 1024.0);
+}
+
+} // namespace
+
+namespace {
+
+// Thousands of legacy files move while the loop is watched: its longest block.
+TEST(ShellBench, LegacyFolderMoveLeavesTheLoopFree)
+{
+    const QString base = testenv::dataFolder();
+    constexpr int kFiles = 5000;
+    for (int i = 0; i < kFiles; ++i) {
+        const QString path = base + QStringLiteral("/macro/dev%1/m%2").arg(i % 50).arg(i);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(1024, 'm'));
+    }
+    LoopMeter meter;
+    bool done = false;
+    QElapsedTimer clock;
+    clock.start();
+    meter.reset();
+    tavrik::startDetached([&]() -> QCoro::Task<> {
+        co_await moveOldFolders();
+        done = true;
+    }(), QStringLiteral("move"));
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const double stall = std::max(0.0, meter.maxGapMs() - 1.0);
+    std::printf("\n== legacy folder move: %d files of 1 KiB ==\n", kFiles);
+    std::printf("move took %lld ms; longest loop block %.1f ms (goal < 10 ms: %s)\n",
+                static_cast<long long>(clock.elapsed()), stall, stall < 10 ? "met" : "missed");
 }
 
 } // namespace

@@ -9,6 +9,22 @@
 
 #include <cstdlib>
 
+namespace {
+// When several cases run in one process, each still starts on an empty
+// documents folder and an empty settings file.
+class FreshHome : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        const QString documents = qEnvironmentVariable("HOME") + QStringLiteral("/Documents");
+        QDir(documents).removeRecursively();
+        QDir().mkpath(documents);
+        QSettings settings;
+        settings.clear();
+        settings.sync();
+    }
+};
+} // namespace
+
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
@@ -31,5 +47,6 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("tavrik"));
     QCoreApplication::setApplicationName(QStringLiteral("tavriksettingtool"));
     QSettings::setDefaultFormat(QSettings::IniFormat);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshHome);
     return RUN_ALL_TESTS();
 }

@@ -44,10 +44,18 @@ void WebServer::serve(QTcpSocket *socket)
         requests_ << QUrl::fromPercentEncoding(target.toUtf8());
         const QString path = target.section(QLatin1Char('?'), 0, 0);
         const Route route = routes_.value(path, Route{404, "not found"});
+        if (route.hang)
+            return;
         auto answer = [socket, route] {
             const qsizetype length = route.cutShort ? route.body.size() * 2 : route.body.size();
-            socket->write("HTTP/1.1 " + QByteArray::number(route.status) + " X\r\nContent-Length: "
-                          + QByteArray::number(length) + "\r\nConnection: close\r\n\r\n" + route.body);
+            const QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + " X\r\nContent-Length: "
+                + QByteArray::number(length) + "\r\n" + route.headers + "Connection: close\r\n\r\n";
+            if (route.stallAfter >= 0) {
+                socket->write(head + route.body.left(route.stallAfter));
+                socket->flush();
+                return;
+            }
+            socket->write(head + route.body);
             socket->flush();
             socket->disconnectFromHost();
         };

@@ -15,6 +15,9 @@ struct Route {
     QByteArray body;
     int delayMs = 0;        // wait this long before answering
     bool cutShort = false;  // announce twice the body's length, send the body and hang up
+    bool hang = false;      // never answer, keep the connection open
+    int stallAfter = -1;    // when 0 or more: send the head and this many body bytes, then go quiet
+    QByteArray headers = {}; // extra header lines, each ending in "\r\n"
 };
 
 class WebServer : public QObject {

@@ -10,36 +10,15 @@
 
 #include "common/theme.h"
 #include "common/widget/overlay_loading.h"
+#include "common/widget/page_parts.h"
 #include "common/widget/page_stack.h"
+#include "common/widget/tn.h"
 
 namespace {
 constexpr int kTitleBarHeight = 56;
 constexpr int kFabMargin = 16;
 constexpr int kFabSize = 56;
 
-QString scrollBarStyle()
-{
-    const QColor thumb = QColor::fromRgba(themecolor::blue);
-    QColor track = thumb;
-    track.setAlphaF(0.2);
-    return QStringLiteral(
-               "QScrollBar { background: %1; border-radius: 4px; margin: 0; }"
-               "QScrollBar:vertical { width: 8px; } QScrollBar:horizontal { height: 8px; }"
-               "QScrollBar::handle { background: %2; border-radius: 4px; }"
-               "QScrollBar::handle:vertical { min-height: 24px; }"
-               "QScrollBar::handle:horizontal { min-width: 24px; }"
-               "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
-               "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
-        .arg(cssColor(track), cssColor(thumb));
-}
-
-void fill(QWidget *w, const QColor &c)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
 } // namespace
 
 BaseFrame::BaseFrame(const QString &title, QWidget *body, QWidget *floatingActionButton,
@@ -57,24 +36,14 @@ BaseFrame::BaseFrame(const QString &title, QWidget *body, QWidget *floatingActio
     bar->setContentsMargins(4, 0, 8, 0);
     bar->setSpacing(8);
 
-    back_ = new QToolButton(titleBar_);
-    back_->setObjectName(QStringLiteral("backButton"));
-    back_->setAutoRaise(true);
-    back_->setFixedSize(48, 48);
-    back_->setIconSize(QSize(24, 24));
-    back_->setIcon(glyphIcon(glyph::arrowLeft, GlyphStyle::solid, 20, Qt::white));
-    back_->setCursor(Qt::PointingHandCursor);
-    back_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    back_ = makeBackButton(this);
+    back_->setParent(titleBar_);
     back_->hide();
-    connect(back_, &QToolButton::clicked, this, [this] { PageStack::closePage(this); });
     bar->addWidget(back_);
 
     titleLabel_ = new QLabel(title, titleBar_);
     titleLabel_->setTextFormat(Qt::PlainText);
-    QFont tf = titleLabel_->font();
-    tf.setPixelSize(20);
-    tf.setWeight(QFont::Medium);
-    titleLabel_->setFont(tf);
+    titleLabel_->setFont(TN::standardFont(20, 500));
     bar->addSpacing(12);
     bar->addWidget(titleLabel_, 1);
 
@@ -93,10 +62,7 @@ BaseFrame::BaseFrame(const QString &title, QWidget *body, QWidget *floatingActio
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(false);
     scroll_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scroll_->verticalScrollBar()->setStyleSheet(scrollBarStyle());
-    scroll_->horizontalScrollBar()->setStyleSheet(scrollBarStyle());
+    styleScrollBars(scroll_);
 
     column->addWidget(titleBar_);
     column->addWidget(scroll_, 1);
@@ -172,12 +138,12 @@ OverlayLoading *BaseFrame::overlay()
 
 void BaseFrame::applyTheme()
 {
-    fill(titleBar_, AppTheme::titleBarColor());
+    fillBackground(titleBar_, AppTheme::titleBarColor());
     QPalette tp = titleLabel_->palette();
     tp.setColor(QPalette::WindowText, Qt::white);
     titleLabel_->setPalette(tp);
-    fill(scroll_->viewport(), AppTheme::pageBackgroundColor());
-    fill(this, AppTheme::pageBackgroundColor());
+    fillBackground(scroll_->viewport(), AppTheme::pageBackgroundColor());
+    fillBackground(this, AppTheme::pageBackgroundColor());
 }
 
 void BaseFrame::showEvent(QShowEvent *event)

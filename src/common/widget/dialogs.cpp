@@ -28,10 +28,7 @@ QPushButton *dialogButton(const QString &text, const QColor &color, QWidget *par
     QFont f = TN::standardFont(12, 500);
     b->setFont(f);
     b->setProperty("color", color);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 4px; }"
-                                    "QPushButton:pressed { background: %2; }"
-                                    "QPushButton:focus { border: 2px solid %3; }")
-                         .arg(cssColor(color), cssColor(color.darker(115)), cssColor(color.lighter(140))));
+    b->setStyleSheet(filledButtonStyle(color, 4));
     return b;
 }
 

@@ -96,12 +96,13 @@ void DropdownItem::applyTheme()
     p.setColor(QPalette::Base, listColor_);
     p.setColor(QPalette::Window, listColor_);
     setPalette(p);
-    view()->setStyleSheet(QStringLiteral("QListView { background: %1; color: %2; border: none; outline: 0; }"
+    view()->setStyleSheet(QStringLiteral("QListView { background: %1; color: %2; border: 1px solid %5; outline: 0; }"
                                          "QListView::item { min-height: %3px; }"
                                          "QListView::item:selected { background: %4; color: %2; }")
                               .arg(cssColor(listColor_), cssColor(textColor_))
                               .arg(kHeight)
-                              .arg(cssColor(isDarkMode() ? QColor(255, 255, 255, 30) : QColor(0, 0, 0, 20))));
+                              .arg(cssColor(isDarkMode() ? QColor(255, 255, 255, 30) : QColor(0, 0, 0, 20)),
+                                   cssColor(lineColor_)));
     update();
 }
 
@@ -127,18 +128,29 @@ void DropdownItem::paintEvent(QPaintEvent *)
     p.drawText(QRect(r.left(), r.top(), arrowLeft - r.left() - 4, r.height()),
                Qt::AlignLeft | Qt::AlignVCenter, shownText());
 
-    // A downward triangle in a 14 box, as the usual drop-down arrow.
-    const double u = kArrowBox / 24.0;
+    // A downward triangle filling its 14 box across, as the usual drop-down arrow.
     const QPointF o(arrowLeft, r.center().y() - kArrowBox / 2.0);
     QPainterPath tri;
-    tri.moveTo(o + QPointF(7 * u, 10 * u));
-    tri.lineTo(o + QPointF(17 * u, 10 * u));
-    tri.lineTo(o + QPointF(12 * u, 15 * u));
+    tri.moveTo(o + QPointF(1, 4));
+    tri.lineTo(o + QPointF(kArrowBox - 1, 4));
+    tri.lineTo(o + QPointF(kArrowBox / 2.0, 10.5));
     tri.closeSubpath();
     p.fillPath(tri, arrowColor_);
 
     if (underline_)
         p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), lineColor_);
+}
+
+void DropdownItem::showPopup()
+{
+    // The list opens as wide as the box, framed, over everything beneath it.
+    view()->setMinimumWidth(width());
+    QComboBox::showPopup();
+    if (QWidget *popup = view()->window(); popup && popup != window()) {
+        popup->setMinimumWidth(width());
+        popup->resize(std::max(popup->width(), width()), popup->height());
+        popup->raise();
+    }
 }
 
 void DropdownItem::wheelEvent(QWheelEvent *event)

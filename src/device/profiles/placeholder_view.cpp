@@ -1,8 +1,10 @@
 #include "device/profiles/placeholder_view.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include "common/theme.h"
+#include "common/widget/tn.h"
 
 QWidget *placeholderSettingsView(const QString &modelName, const QString &deviceName, const QString &direction,
                                  const QString &address)
@@ -13,6 +15,7 @@ QWidget *placeholderSettingsView(const QString &modelName, const QString &device
     page->setProperty("direction", direction);
     page->setProperty("address", address);
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(new QLabel(modelName, page));
+    // Readable on the page colour of either display mode.
+    layout->addWidget(new TN(modelName, 16, 500, AppTheme::textColor(), page));
     return page;
 }

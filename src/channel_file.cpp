@@ -1,0 +1,117 @@
+#include "channel_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <exception>
+
+QString channelFolder(const QString &dataFolder)
+{
+    return dataFolder + QStringLiteral("/user/channel");
+}
+
+QString channelFilePath(const QString &dataFolder, const QString &portName)
+{
+    QString name = portName;
+    name.replace(u'/', u'_');
+    return channelFolder(dataFolder) + u'/' + name + QStringLiteral(".dat");
+}
+
+ChannelEntry channelEntry(const QString &process, qint64 channel)
+{
+    ChannelEntry entry;
+    entry.insert(QStringLiteral("process"), JsonValue::string(process));
+    entry.insert(QStringLiteral("channel"), JsonValue::integer(channel));
+    return entry;
+}
+
+std::optional<QString> entryProcess(const ChannelEntry &entry)
+{
+    const JsonValue *process = entry.find(QStringLiteral("process"));
+    if (!process || !process->isString())
+        return std::nullopt;
+    return process->text();
+}
+
+ChannelFileRead readChannelFile(const QString &path)
+{
+    ChannelFileRead read;
+    QFile file(path);
+    if (!file.exists())
+        return read;
+    read.exists = true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        read.error = QStringLiteral("Cannot read ") + path + QStringLiteral(": ") + file.errorString();
+        return read;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    const QString text = utf8.decode(file.readAll());
+    if (utf8.hasError()) {
+        read.error = QStringLiteral("Invalid UTF-8 in ") + path;
+        return read;
+    }
+    JsonValue root;
+    try {
+        root = parseJson(text);
+    } catch (const std::exception &e) {
+        read.error = QStringLiteral("FormatException: ") + QString::fromUtf8(e.what());
+        return read;
+    }
+    if (!root.isObject()) {
+        read.error = QStringLiteral("the file does not hold a JSON object");
+        return read;
+    }
+    const JsonValue::Object &members = root.toObject();
+    const JsonValue enabled = members.valueOr(QStringLiteral("enabled"), JsonValue());
+    if (enabled.isNull()) {
+        read.enabled = true;
+    } else if (enabled.isBool()) {
+        read.enabled = enabled.toBool();
+    } else {
+        read.error = QStringLiteral("\"enabled\" is not a boolean");
+        return read;
+    }
+    const JsonValue *processes = members.find(QStringLiteral("processes"));
+    if (!processes || !processes->isArray()) {
+        read.error = QStringLiteral("\"processes\" is not an array");
+        return read;
+    }
+    QList<ChannelEntry> entries;
+    const JsonValue::Array &items = processes->toArray();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (!items[i].isObject()) {
+            read.error = QStringLiteral("entry %1 of \"processes\" is not an object").arg(i);
+            return read;
+        }
+        entries.append(items[i].toObject());
+    }
+    read.processes = entries;
+    return read;
+}
+
+QByteArray channelFileBytes(bool enabled, const QList<ChannelEntry> &processes)
+{
+    JsonValue::Array items;
+    for (const ChannelEntry &entry : processes)
+        items.append(JsonValue::object(entry));
+    JsonValue::Object root;
+    root.insert(QStringLiteral("enabled"), JsonValue::boolean(enabled));
+    root.insert(QStringLiteral("processes"), JsonValue::array(items));
+    return writeJson(JsonValue::object(root));
+}
+
+QString writeChannelFile(const QString &path, const QByteArray &bytes)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("Cannot create ") + folder;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString();
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString();
+    return QString();
+}

@@ -1,0 +1,183 @@
+#include "common/download.h"
+
+#include "common/waker.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QUrl>
+#include <memory>
+
+namespace tavrik {
+namespace {
+
+bool allowedUrl(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    if (scheme != QLatin1String("http"))
+        return false;
+    const QString host = url.host().toLower();
+    if (host == QLatin1String("localhost"))
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+// What happens on one reply; the coroutine sleeps until something does.
+class Transfer : public Waker {
+public:
+    QSaveFile file;
+    QNetworkReply *reply = nullptr;
+    qint64 bytes = 0;
+    qint64 maxBytes = 0;
+    int status = 0;
+    bool finished = false;
+    QString failure; // set once: the first reason wins
+    QElapsedTimer sinceData;
+
+    void fail(const QString &why)
+    {
+        if (failure.isEmpty())
+            failure = why;
+        // The waiting coroutine cuts the reply: never inside its own signal.
+        notify();
+    }
+
+    void onHead(bool final = false)
+    {
+        const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!code.isValid())
+            return;
+        const int s = code.toInt();
+        // A redirect's own head comes first; its target's head follows.
+        if (!final && s >= 300 && s < 400)
+            return;
+        status = s;
+        if (status != 200)
+            fail(QStringLiteral("the server answered with status %1").arg(status));
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (announced > maxBytes)
+            fail(QStringLiteral("the file is larger than %1 bytes").arg(maxBytes));
+    }
+
+    void onData()
+    {
+        sinceData.restart();
+        const QByteArray chunk = reply->readAll();
+        if (!failure.isEmpty() || status != 200)
+            return;
+        bytes += chunk.size();
+        if (bytes > maxBytes) {
+            fail(QStringLiteral("the file is larger than %1 bytes").arg(maxBytes));
+            return;
+        }
+        if (file.write(chunk) != chunk.size())
+            fail(QStringLiteral("cannot write ") + file.fileName() + QStringLiteral(": ") + file.errorString());
+        notify();
+    }
+};
+
+} // namespace
+
+bool downloadAddressAllowed(const QString &address) { return allowedUrl(QUrl(address)); }
+
+QCoro::Task<DownloadResult> downloadToFile(QString address, QString targetPath, DownloadOptions options)
+{
+    DownloadResult result;
+    const QUrl url(address);
+    if (!allowedUrl(url)) {
+        result.error = QStringLiteral("not a safe address: ") + address;
+        co_return result;
+    }
+    auto transfer = std::make_unique<Transfer>();
+    Transfer *t = transfer.get();
+    t->maxBytes = options.maxBytes;
+    t->file.setFileName(targetPath);
+    if (!t->file.open(QIODevice::WriteOnly)) {
+        result.error = QStringLiteral("cannot write ") + targetPath + QStringLiteral(": ") + t->file.errorString();
+        co_return result;
+    }
+
+    auto manager = std::make_unique<QNetworkAccessManager>();
+    QNetworkRequest request(url);
+    // Redirects are checked one by one against the same rule as the address.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    QNetworkReply *reply = manager->get(request);
+    t->reply = reply;
+    t->sinceData.start();
+    QObject::connect(reply, &QNetworkReply::redirected, t, [t, reply, wasHttps = url.scheme() == "https"](const QUrl &to) {
+        const bool downgrade = wasHttps && to.scheme().toLower() != QLatin1String("https");
+        if (allowedUrl(to) && !downgrade)
+            emit reply->redirectAllowed();
+        else
+            t->fail(QStringLiteral("refused redirect to ") + to.toString());
+    });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, t, [t] { t->onHead(); });
+    QObject::connect(reply, &QNetworkReply::readyRead, t, [t] { t->onData(); });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, t, [t] { t->sinceData.restart(); });
+    QObject::connect(reply, &QNetworkReply::finished, t, [t] {
+        t->finished = true;
+        t->notify();
+    });
+
+    QDeadlineTimer total = options.totalTimeoutMs > 0 ? QDeadlineTimer(options.totalTimeoutMs)
+                                                      : QDeadlineTimer(QDeadlineTimer::Forever);
+    while (!t->finished) {
+        if (!t->failure.isEmpty())
+            break;
+        const qint64 idleLeft = options.idleTimeoutMs - t->sinceData.elapsed();
+        if (idleLeft <= 0) {
+            t->fail(QStringLiteral("no data for %1 s").arg(options.idleTimeoutMs / 1000.0));
+            break;
+        }
+        if (total.hasExpired()) {
+            t->fail(QStringLiteral("not finished within %1 s").arg(options.totalTimeoutMs / 1000.0));
+            break;
+        }
+        qint64 wait = idleLeft;
+        if (!total.isForever())
+            wait = std::min<qint64>(wait, std::max<qint64>(1, total.remainingTime()));
+        co_await t->sleep(int(std::max<qint64>(1, wait)));
+    }
+    if (t->finished && t->failure.isEmpty()) {
+        t->onHead(true);
+        if (reply->bytesAvailable() > 0)
+            t->onData();
+        if (t->failure.isEmpty() && reply->error() != QNetworkReply::NoError)
+            t->failure = reply->errorString();
+        if (t->failure.isEmpty() && t->status != 200)
+            t->failure = t->status ? QStringLiteral("the server answered with status %1").arg(t->status)
+                                   : QStringLiteral("no answer from the server");
+        if (t->failure.isEmpty() && t->bytes == 0)
+            t->failure = QStringLiteral("the server sent an empty file");
+    }
+    result.status = t->status;
+    result.bytes = t->bytes;
+    if (t->failure.isEmpty()) {
+        if (t->file.commit())
+            result.ok = true;
+        else
+            result.error = QStringLiteral("cannot write ") + targetPath + QStringLiteral(": ") + t->file.errorString();
+    } else {
+        t->file.cancelWriting();
+        result.error = t->failure;
+    }
+
+    // The reply may still be inside one of its own signals: delete it later.
+    QObject::disconnect(reply, nullptr, t, nullptr);
+    if (reply->isRunning())
+        reply->abort();
+    reply->deleteLater();
+    manager.release()->deleteLater();
+    co_return result;
+}
+
+} // namespace tavrik

@@ -1,0 +1,35 @@
+#pragma once
+// Downloads a file from the web straight into its place on disk: the body is
+// streamed into a QSaveFile as it arrives and committed only when the whole
+// answer was good, so a failed download never touches the file.
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+namespace tavrik {
+
+struct DownloadOptions {
+    // Bodies longer than this fail (nothing written).
+    qint64 maxBytes = 64 * 1024 * 1024;
+    // The download fails when no data came for this long.
+    int idleTimeoutMs = 30000;
+    // When above 0: the whole download must end within this time.
+    int totalTimeoutMs = 0;
+};
+
+struct DownloadResult {
+    bool ok = false;
+    int status = 0;    // the HTTP status, 0 when none came
+    qint64 bytes = 0;  // body bytes received
+    QString error;     // why it failed, in the program's words
+};
+
+// Whether an address may be downloaded from: HTTPS, or plain HTTP from a
+// loopback host only.
+bool downloadAddressAllowed(const QString &address);
+
+// GET the address into targetPath. Only status 200 with a non-empty body
+// counts; HTTPS certificates are always checked, redirects may not lead to a
+// less safe address. The target's folder must exist. Never raises.
+QCoro::Task<DownloadResult> downloadToFile(QString address, QString targetPath, DownloadOptions options = {});
+
+} // namespace tavrik

@@ -1,0 +1,20 @@
+#pragma once
+// The Wenlo settings screen's state: the shared RP2354 state as it is.
+#include <memory>
+
+#include "device/rp2354_setting_mixin.h"
+
+class WenloViewState : public Rp2354SettingMixin {
+    Q_OBJECT
+public:
+    // deviceName, direction, address as the screen holds them; initSetting()
+    // is the screen's to call once it is set up.
+    static std::shared_ptr<WenloViewState> create(const QString &deviceName, const QString &direction,
+                                              const QString &address)
+    {
+        return std::shared_ptr<WenloViewState>(new WenloViewState(deviceName, direction, address));
+    }
+
+protected:
+    using Rp2354SettingMixin::Rp2354SettingMixin;
+};

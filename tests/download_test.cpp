@@ -1,0 +1,126 @@
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "common/download.h"
+#include "support/capture.h"
+#include "support/test_env.h"
+#include "support/web_server.h"
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+} // namespace
+
+TEST(DownloadToFile, WritesOnlyAGoodWholeBody)
+{
+    testenv::WebServer server;
+    const QByteArray big(300000, 'x');
+    server.set("/ok", testenv::Route{200, big});
+    server.set("/missing", testenv::Route{404, "<html>not here</html>"});
+    server.set("/error", testenv::Route{500, "oops"});
+    server.set("/empty", testenv::Route{200, ""});
+    server.set("/short", testenv::Route{200, "half", 0, true});
+    server.set("/stall", testenv::Route{200, QByteArray(1000, 's'), 0, false, false, 10});
+    server.set("/hang", testenv::Route{200, "never", 0, false, true});
+    server.set("/huge", testenv::Route{200, QByteArray(2000, 'h')});
+    server.set("/moved", testenv::Route{302, "", 0, false, false, -1, "Location: /ok\r\n"});
+    server.set("/away", testenv::Route{302, "", 0, false, false, -1, "Location: http://192.0.2.1/x\r\n"});
+    struct Case {
+        QString path;
+        bool ok;
+        int status;
+        qint64 maxBytes;
+    };
+    const Case cases[] = {
+        {"/ok", true, 200, 1 << 20},   {"/missing", false, 404, 1 << 20}, {"/error", false, 500, 1 << 20},
+        {"/empty", false, 200, 1 << 20}, {"/short", false, 200, 1 << 20},  {"/stall", false, 200, 1 << 20},
+        {"/hang", false, 0, 1 << 20},  {"/huge", false, 200, 1000},       {"/moved", true, 200, 1 << 20},
+        {"/away", false, 0, 1 << 20},
+    };
+    const QString target = testenv::home() + "/target.bin";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        writeFile(target, "before");
+        tavrik::DownloadOptions options;
+        options.maxBytes = c.maxBytes;
+        options.idleTimeoutMs = 400;
+        const tavrik::DownloadResult r = testenv::run(tavrik::downloadToFile(server.url() + c.path, target, options));
+        EXPECT_EQ(r.ok, c.ok) << r.error.toStdString();
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.error.isEmpty(), c.ok);
+        EXPECT_EQ(readAll(target), c.ok ? big : QByteArray("before"));
+        // Nothing is left beside the target.
+        EXPECT_EQ(QDir(testenv::home()).entryList({"target.bin*"}, QDir::Files | QDir::Hidden),
+                  QStringList{"target.bin"});
+    }
+}
+
+TEST(DownloadToFile, GivesUpAfterTheIdleTimeAndTheTotalTime)
+{
+    testenv::WebServer server;
+    server.set("/stall", testenv::Route{200, QByteArray(1000, 's'), 0, false, false, 10});
+    server.set("/slow", testenv::Route{200, "late", 3000});
+    const QString target = testenv::home() + "/t.bin";
+    {
+        tavrik::DownloadOptions options;
+        options.idleTimeoutMs = 600;
+        QElapsedTimer t;
+        t.start();
+        const auto r = testenv::run(tavrik::downloadToFile(server.url() + "/stall", target, options));
+        EXPECT_FALSE(r.ok);
+        EXPECT_GE(t.elapsed(), 600);
+        EXPECT_LT(t.elapsed(), 2900);
+    }
+    {
+        tavrik::DownloadOptions options;
+        options.totalTimeoutMs = 500;
+        QElapsedTimer t;
+        t.start();
+        const auto r = testenv::run(tavrik::downloadToFile(server.url() + "/slow", target, options));
+        EXPECT_FALSE(r.ok);
+        EXPECT_GE(t.elapsed(), 500);
+        EXPECT_LT(t.elapsed(), 2900);
+    }
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST(DownloadToFile, TakesHttpsOrLoopbackHttpOnly)
+{
+    struct Case {
+        const char *address;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"https://tavrik-device.com/product/x.zip", true},
+        {"http://127.0.0.1:8080/x", true},
+        {"http://localhost/x", true},
+        {"http://[::1]:99/x", true},
+        {"http://tavrik-device.com/x", false},
+        {"http://192.168.1.2/x", false},
+        {"ftp://127.0.0.1/x", false},
+        {"file:///etc/passwd", false},
+        {"", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(tavrik::downloadAddressAllowed(c.address), c.allowed) << c.address;
+
+    const QString target = testenv::home() + "/t.bin";
+    const auto r = testenv::run(tavrik::downloadToFile("http://192.0.2.1/x", target));
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_FALSE(QFile::exists(target));
+}
