@@ -430,11 +430,12 @@ TEST_F(TwoBankDevice, AllKeyClearAsksThenWritesEveryKey)
                                                                          : make<SundraViewState>();
         std::optional<bool> answer = false;
         QString asked;
-        s->setDialogs({[&](QString message) -> QCoro::Task<std::optional<bool>> {
-                           asked = message;
-                           co_return answer;
-                       },
-                       {}});
+        ScreenServices services;
+        services.confirm = [&](QString message) -> QCoro::Task<std::optional<bool>> {
+            asked = message;
+            co_return answer;
+        };
+        s->setServices(services);
         s->keys().insert("1", "a");
         testenv::run(s->allKeyClear());
         EXPECT_EQ(asked, "Are you sure you wan to delete?");

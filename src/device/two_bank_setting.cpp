@@ -276,12 +276,6 @@ void TwoBankState::setShown(bool shown)
         requestRedraw();
 }
 
-void TwoBankState::setSelectedPreset(int index)
-{
-    selectedPreset_ = index;
-    requestRedraw();
-}
-
 void TwoBankState::requestRedraw()
 {
     if (!shown_ || redrawPosted_)
@@ -464,11 +458,8 @@ QCoro::Task<bool> TwoBankState::updateKey(QString keyId, QString text, bool sing
 QCoro::Task<> TwoBankState::allKeyClear()
 {
     auto self = shared_from_this();
-    if (!dialogs_.confirm)
-        co_return;
     const QString question = textOf("dialogDelete");
-    const std::optional<bool> ok = co_await dialogs_.confirm(question);
-    if (!ok || !*ok)
+    if (!co_await services_.confirmed(question))
         co_return;
     setLoading(true);
     const QString none;

@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "common/ordered_map.h"
+#include "device/screen_services.h"
+
+class PresetStore;
 
 namespace twobank {
 
@@ -131,13 +134,6 @@ QString presetText(const ModelRecord &model, const QString &deviceName, const Ke
 
 } // namespace twobank
 
-// What the state asks of its screen: the dialogs that need a window. A
-// screen that is gone answers nothing.
-struct TwoBankDialogs {
-    std::function<QCoro::Task<std::optional<bool>>(QString message)> confirm;
-    std::function<QCoro::Task<std::optional<QString>>(QString label, QString initialText)> askText;
-};
-
 class TwoBankState : public QObject, public std::enable_shared_from_this<TwoBankState> {
     Q_OBJECT
 public:
@@ -153,21 +149,21 @@ public:
     const std::shared_ptr<ParamMap> &params() const { return params_; }
     int param(const QString &name) const { return params_->valueOr(name, 0); }
     const QStringList &keyList() const { return *keyList_; }
-    int selectedPreset() const { return selectedPreset_; }
+    int selectedPreset() const;
     void setSelectedPreset(int index);
-    const QStringList &presetFileNames() const { return presetFileNames_; }
-    const QString &presetFolder() const { return presetFolder_; }
+    const QStringList &presetFileNames() const;
+    const QString &presetFolder() const;
     bool isLoading() const { return isLoading_; }
     // A bank read is under way (it may go on after the overlay has lifted).
     bool isReading() const { return readsRunning_ > 0; }
     const QString &statusText() const { return statusText_; }
-    const QString pathSeparator = QStringLiteral("/");
 
     // The screen tells whether it is on display; redraws, texts and their
     // timers reach it only then.
     void setShown(bool shown);
     bool isShown() const { return shown_; }
-    void setDialogs(TwoBankDialogs dialogs) { dialogs_ = std::move(dialogs); }
+    // The dialogs, from the screen; a screen that is gone answers nothing.
+    void setServices(ScreenServices services) { services_ = std::move(services); }
 
     // Sets "channel" to 0 and starts the read of bank A and the preset listing.
     void open();
@@ -215,21 +211,20 @@ private:
     void setLoading(bool loading);
     void flushDump();
     void applyUpdates(const twobank::DumpParse &parse);
+    PresetStore &store();
 
     const twobank::ModelRecord &model_;
     QString deviceName_, direction_, address_;
     std::shared_ptr<KeyMap> keys_;
     std::shared_ptr<ParamMap> params_;
     const QStringList *keyList_;
-    int selectedPreset_ = -1;
-    QStringList presetFileNames_;
-    QString presetFolder_;
+    std::shared_ptr<PresetStore> store_;
     bool isLoading_ = false;
     QString statusText_;
 
     bool shown_ = false;
     bool redrawPosted_ = false;
-    TwoBankDialogs dialogs_;
+    ScreenServices services_;
     twobank::LineJoiner joiner_;
     int keyLinesOfRead_ = 0;
     int readsRunning_ = 0;

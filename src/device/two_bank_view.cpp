@@ -25,18 +25,12 @@
 
 namespace {
 
-// A task the screen starts without waiting: the state lives until it ends.
+// Every operation of the state keeps it alive until it ends, so the screen
+// starts them without waiting and may go meanwhile.
 template <typename T>
-QCoro::Task<> holding(std::shared_ptr<TwoBankState> state, QCoro::Task<T> task)
+void start(const std::shared_ptr<TwoBankState> &, QCoro::Task<T> task, const QString &what)
 {
-    Q_UNUSED(state);
-    co_await std::move(task);
-}
-
-template <typename T>
-void start(const std::shared_ptr<TwoBankState> &state, QCoro::Task<T> task, const QString &what)
-{
-    tavrik::startDetached(holding<T>(state, std::move(task)), what);
+    tavrik::startDetached(std::move(task), what);
 }
 
 QCoro::Task<> pickAndWrite(QPointer<PageStack> stack, std::shared_ptr<TwoBankState> state, QString keyId)
@@ -116,10 +110,10 @@ TwoBankView::TwoBankView(std::shared_ptr<TwoBankState> state, QWidget *parent)
     : QWidget(parent), state_(std::move(state))
 {
     const QPointer<QWidget> self(this);
-    TwoBankDialogs dialogs;
-    dialogs.confirm = [self](QString message) { return confirmOn(self, message); };
-    dialogs.askText = [self](QString label, QString initial) { return askOn(self, label, initial); };
-    state_->setDialogs(std::move(dialogs));
+    ScreenServices services;
+    services.confirm = [self](QString message) { return confirmOn(self, message); };
+    services.askText = [self](QString label, QString initial) { return askOn(self, label, initial); };
+    state_->setServices(std::move(services));
     connect(state_.get(), &TwoBankState::changed, this, &TwoBankView::render);
 
     auto *row = new QHBoxLayout(this);
@@ -152,7 +146,7 @@ TwoBankView::~TwoBankView()
 {
     // The state may outlive the screen while an operation runs; it draws no more.
     state_->setShown(false);
-    state_->setDialogs({});
+    state_->setServices({});
     disconnect(state_.get(), nullptr, this, nullptr);
 }
 
