@@ -1,6 +1,9 @@
 // The two-bank settings state (Pirok, Corvel, Sundra): the dump parser as a
 // table, and the bank read and the writes against the simulated device.
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QRegularExpression>
 
@@ -564,4 +567,348 @@ TEST_F(TwoBankDevice, AClosedScreenStillTakesTheRestOfTheDumpButNoText)
     EXPECT_EQ(redraws, redrawsWhenClosed);
     if (auto left = weak.lock())
         EXPECT_EQ(left->statusText(), "");
+}
+
+// ---------------------------------------------------------------- presets
+
+namespace {
+
+QString presetFolderOf(const QString &deviceName)
+{
+    return testenv::dataFolder() + "/user/preset/" + deviceName;
+}
+
+QString readText(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return QString::fromUtf8(f.readAll());
+}
+
+void writeText(const QString &path, const QString &text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.toUtf8());
+}
+
+// A Pirok file as the program writes it, typed out: the 44 or 41 keys, then
+// the ten parameters.
+QString pirokFile(bool lateKeys, const QString &firstKey, const QStringList &paramValues)
+{
+    const QStringList ids = {"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10", "11",  "12",    "13",  "14",  "15",
+                             "16", "17", "18", "19", "20", "P2", "A",  "B",  "X",  "Y",  "Z3",  "Z2",    "Z1",  "Z4",  "P1",
+                             "P3", "AA", "BB", "XX", "YY", "Up1", "Down1", "Fwd", "Left", "Bwd", "Right", "Up2", "Down2", "Fwd2"};
+    const QStringList names = {"mode", "senseFwd", "senseLeft", "senseBwd", "senseRight", "stickMode",
+                               "wheelVel", "rotation", "mouseVel", "senseFwd2"};
+    QStringList lines = {"tavrik-pirok"};
+    for (int i = 0; i < (lateKeys ? 44 : 41); ++i)
+        lines << ids[i] + " :_ " + (i == 0 ? firstKey : QString());
+    for (int j = 0; j < paramValues.size(); ++j)
+        lines << names[j] + " :_ " + paramValues[j];
+    return lines.join('\n');
+}
+
+// A Corvel file with its 22 key lines and no parameter line (each then reads as 0).
+QString corvelFile(const QString &firstKey)
+{
+    QStringList lines = {"tavrik-corvel"};
+    for (const char *id : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "Up",
+                           "Down", "P1", "Fwd", "Left", "Bwd", "Right"})
+        lines << QString(id) + " :_ " + (lines.size() == 1 ? firstKey : QString());
+    return lines.join('\n');
+}
+
+} // namespace
+
+class TwoBankPresets : public TwoBankDevice {
+protected:
+    template <typename State>
+    std::shared_ptr<TwoBankState> listed(const QString &model, int version)
+    {
+        load(config(model, version));
+        resetModelTables();
+        auto s = make<State>();
+        testenv::run(s->loadFiles());
+        return s;
+    }
+    // Selects the file of that name in the listing.
+    static void select(TwoBankState &s, const QString &name)
+    {
+        testenv::run(s.loadFiles());
+        const int i = int(s.presetFileNames().indexOf(name));
+        ASSERT_GE(i, 0) << name.toStdString();
+        s.setSelectedPreset(i);
+    }
+    static void answers(TwoBankState &s, std::optional<QString> name, std::optional<bool> ok = true)
+    {
+        ScreenServices services;
+        services.askText = [name](QString, QString) -> QCoro::Task<std::optional<QString>> { co_return name; };
+        services.confirm = [ok](QString) -> QCoro::Task<std::optional<bool>> { co_return ok; };
+        s.setServices(services);
+    }
+};
+
+TEST_F(TwoBankPresets, SavedFilesHoldTheModelsLines)
+{
+    struct Case {
+        const char *model;
+        int version;
+        int lines;
+        QString last;
+    };
+    const Case cases[] = {{"pirok", 37, 52, "senseFwd2 :_ 0"}, {"pirok", 38, 55, "senseFwd2 :_ 0"},
+                          {"corvel", 5, 32, "mouseVel :_ 50"}, {"sundra", 5, 7, "wheelVel :_ 0"}};
+    for (const Case &c : cases) {
+        std::shared_ptr<TwoBankState> s = QString(c.model) == "pirok"    ? listed<PirokViewState>(c.model, c.version)
+                                          : QString(c.model) == "corvel" ? listed<CorvelViewState>(c.model, c.version)
+                                                                         : listed<SundraViewState>(c.model, c.version);
+        s->params()->insert("version", c.version);
+        s->keys().insert("1", "L-Shift + a");
+        answers(*s, QStringLiteral("mine ") + c.model + QString::number(c.version));
+        testenv::run(s->saveAsPresetFile());
+        EXPECT_EQ(s->statusText(), "Preset file saved.");
+        const QString text =
+            readText(presetFolderOf("tavrik-" + QString(c.model)) + "/mine " + c.model + QString::number(c.version));
+        const QStringList lines = text.split('\n');
+        EXPECT_EQ(lines.size(), c.lines) << c.model << c.version;
+        EXPECT_EQ(lines.value(0), "tavrik-" + QString(c.model));
+        EXPECT_EQ(lines.value(1), "1 :_ L-Shift + a");
+        EXPECT_EQ(lines.value(2), "2 :_ ");
+        EXPECT_EQ(lines.last(), c.last) << c.model;
+        EXPECT_FALSE(text.endsWith('\n'));
+        if (QString(c.model) == "pirok")
+            EXPECT_EQ(text.contains("\nUp2 :_ "), c.version >= 38);
+    }
+}
+
+TEST_F(TwoBankPresets, SaveNeedsASelectionAndOverwritesIt)
+{
+    auto s = listed<CorvelViewState>("corvel", 5);
+    testenv::run(s->savePresetFile());
+    EXPECT_EQ(s->statusText(), "Error:Select target file.");
+    writeText(presetFolderOf("tavrik-corvel") + "/old", "stale");
+    select(*s, "old");
+    testenv::run(s->savePresetFile());
+    EXPECT_EQ(readText(presetFolderOf("tavrik-corvel") + "/old").split('\n').size(), 32);
+    EXPECT_EQ(s->statusText(), "Preset file saved.");
+}
+
+TEST_F(TwoBankPresets, UnsafeNamesAreRefused)
+{
+    for (const QString name : {QString("a/b"), QString("."), QString(".."), QString("x") + QChar(0) + "y"}) {
+        auto s = listed<SundraViewState>("sundra", 5);
+        answers(*s, name);
+        testenv::run(s->saveAsPresetFile());
+        EXPECT_EQ(s->statusText(), "Fail to write, Please retry.");
+        EXPECT_TRUE(QDir(presetFolderOf("tavrik-sundra")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    }
+    // Blanks are kept as typed; an empty answer does nothing.
+    auto s = listed<SundraViewState>("sundra", 5);
+    answers(*s, QString(" spaced "));
+    testenv::run(s->saveAsPresetFile());
+    EXPECT_TRUE(QFileInfo::exists(presetFolderOf("tavrik-sundra") + "/ spaced "));
+    answers(*s, QString());
+    testenv::run(s->saveAsPresetFile());
+    answers(*s, std::nullopt);
+    testenv::run(s->saveAsPresetFile());
+    testenv::run(s->loadFiles());
+    EXPECT_EQ(s->presetFileNames(), QStringList{" spaced "});
+}
+
+TEST_F(TwoBankPresets, DeleteMovesTheSelectionAndAFolderStays)
+{
+    auto s = listed<PirokViewState>("pirok", 41);
+    for (const char *n : {"a", "b", "c"})
+        writeText(presetFolderOf("tavrik-pirok") + "/" + n, "x");
+    select(*s, "c");
+    answers(*s, {}, false);
+    testenv::run(s->deletePresetFile());
+    EXPECT_EQ(s->presetFileNames().size(), 3);
+    answers(*s, {}, true);
+    testenv::run(s->deletePresetFile());
+    EXPECT_EQ(s->statusText(), "Preset file deleted.");
+    testenv::run(s->loadFiles());
+    EXPECT_EQ(s->presetFileNames().size(), 2);
+    EXPECT_EQ(s->selectedPreset(), 1);
+    // A folder is listed like a preset, never deleted.
+    QDir().mkpath(presetFolderOf("tavrik-pirok") + "/.folder");
+    select(*s, ".folder");
+    const int at = s->selectedPreset();
+    testenv::run(s->deletePresetFile());
+    EXPECT_EQ(s->statusText(), "Fail to write, Please retry.");
+    EXPECT_TRUE(QFileInfo(presetFolderOf("tavrik-pirok") + "/.folder").isDir());
+    EXPECT_EQ(s->selectedPreset(), at);
+    // Reading it gives nothing to apply.
+    testenv::run(s->readPresetFile());
+    EXPECT_EQ(s->statusText(), "Error:The preset file is not for this device.");
+    // A selection past the end of a new listing is none.
+    s->setSelectedPreset(7);
+    testenv::run(s->loadFiles());
+    EXPECT_EQ(s->selectedPreset(), -1);
+}
+
+TEST_F(TwoBankPresets, MalformedOrForeignFilesSendNothing)
+{
+    const QStringList ok = {"0", "4", "4", "4", "4", "0", "0", "255", "50", "0"};
+    auto with = [&](int index, const QString &value) {
+        QStringList p = ok;
+        p[index] = value;
+        return pirokFile(true, "a", p);
+    };
+    const QString full = pirokFile(true, "a", ok);
+    struct Case {
+        const char *name;
+        QString text;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"another model", QString(full).replace(0, 12, "tavrik-corvel")},
+        {"too few lines", pirokFile(false, "a", {}).section('\n', 0, 30)},
+        {"key without separator", QString(full).replace("\n2 :_ ", "\n2")},
+        {"unknown label", pirokFile(true, "L-Shift + nokey", ok)},
+        {"three modifiers", pirokFile(true, "L-Ctrl + L-Alt + L-Shift + a", ok)},
+        {"mode not a number", with(0, "x")},
+        {"mode empty", with(0, "")},
+        {"mode 4", with(0, "4")},
+        {"sense 9", with(2, "9")},
+        {"sense -1", with(4, "-1")},
+        {"stick 3", with(5, "3")},
+        {"wheel 24", with(6, "24")},
+        {"mouse 101", with(8, "101")},
+        {"fwd2 8", with(9, "8")},
+    };
+    for (const Case &c : cases) {
+        auto s = listed<PirokViewState>("pirok", 41);
+        writeText(presetFolderOf("tavrik-pirok") + "/p", c.text);
+        select(*s, "p");
+        s->keys().insert("1", "b");
+        testenv::run(s->readPresetFile());
+        EXPECT_EQ(s->statusText(), "Error:The preset file is not for this device.") << c.name;
+        EXPECT_TRUE(commands().isEmpty()) << c.name;
+        EXPECT_FALSE(s->isLoading());
+        EXPECT_EQ(s->keys().valueOr("1", "?"), "b");
+    }
+    // Sundra needs its parameter line.
+    auto s = listed<SundraViewState>("sundra", 5);
+    writeText(presetFolderOf("tavrik-sundra") + "/p", "tavrik-sundra\n1 :_ a\n2 :_ \n3 :_ \n4 :_ \n5 :_ ");
+    select(*s, "p");
+    testenv::run(s->readPresetFile());
+    EXPECT_EQ(s->statusText(), "Error:The preset file is not for this device.");
+    EXPECT_TRUE(commands().isEmpty());
+}
+
+TEST_F(TwoBankPresets, ApplyingReplaysKeysThenParameters)
+{
+    struct Case {
+        bool late;
+        QStringList params;
+        int keyWrites;
+        QStringList paramWrites;
+    };
+    const Case cases[] = {
+        // 55 lines: 44 keys, parameters from lines 45 to 54.
+        {true, {"1", "8", "0", "1", "2", "2", "5", "1", "49", "3"}, 132,
+         {"1438;", "1440;", "1451;", "1462;", "1483;", "19749;", "1472;", "1961;", "1425;", "1981;"}},
+        // 52 lines: 41 keys; a missing parameter line is 0; "rotation" 0 replays as off.
+        {false, {"3", "4", "4", "4", "4", "0", "23", "0", "100"}, 123,
+         {"1434;", "1444;", "1454;", "1464;", "1480;", "197100;", "1470;", "196255;", "14223;", "1983;"}},
+    };
+    for (const Case &c : cases) {
+        auto s = listed<PirokViewState>("pirok", 41);
+        QString text = pirokFile(c.late, "L-Shift + a", c.params);
+        text.replace(0, 12, "TAVRIK-PIROK"); // line 0 is compared in lower case
+        writeText(presetFolderOf("tavrik-pirok") + "/p", text);
+        select(*s, "p");
+        testenv::run(s->readPresetFile());
+        ASSERT_TRUE(waitUntil([&] { return commands().count("complete;") >= c.paramWrites.size(); }));
+        const QStringList sent = commands();
+        EXPECT_EQ(sent.value(0), "00990;");
+        EXPECT_EQ(sent.value(1), "10097;");
+        EXPECT_EQ(sent.value(2), "150129;");
+        QStringList params;
+        for (const QString &w : sent.mid(1 + c.keyWrites))
+            if (w != "complete;")
+                params << w;
+        EXPECT_EQ(params, c.paramWrites) << c.late;
+        EXPECT_EQ(sent.mid(1, c.keyWrites).count("complete;"), 0);
+        EXPECT_EQ(s->keys().valueOr("1", "?"), "L-Shift + a");
+        EXPECT_EQ(s->param("mode"), c.params[0].toInt());
+        EXPECT_EQ(s->statusText(), "Preset file loaded.");
+        EXPECT_FALSE(s->isLoading());
+    }
+}
+
+TEST_F(TwoBankPresets, SundraReplaysKeysOnly)
+{
+    auto s = listed<SundraViewState>("sundra", 5);
+    writeText(presetFolderOf("tavrik-sundra") + "/p", "tavrik-sundra\n1 :_ a\n2 :_ \n3 :_ \n4 :_ \n5 :_ \nwheelVel :_ 7");
+    select(*s, "p");
+    testenv::run(s->readPresetFile());
+    const QStringList sent = commands();
+    EXPECT_EQ(sent.value(0), "00990;");
+    EXPECT_EQ(sent.size(), 1 + 5 * 4);
+    EXPECT_EQ(sent.count("complete;"), 5);
+    EXPECT_EQ(sent.filter(QRegularExpression("^142")).size(), 0);
+    EXPECT_EQ(s->param("wheelVel"), 7);
+    EXPECT_EQ(s->statusText(), "Preset file loaded.");
+}
+
+TEST_F(TwoBankPresets, AFailedKeyOrPrepareIsReported)
+{
+    {
+        const QJsonObject script{{"command", "00990;"}, {"failWrite", true}, {"times", 5}};
+        load(config("corvel", 5, {}, {}, {{"scripts", QJsonArray{script}}}));
+        resetModelTables();
+        auto s = make<CorvelViewState>();
+        writeText(presetFolderOf("tavrik-corvel") + "/p", corvelFile("a"));
+        select(*s, "p");
+        testenv::run(s->readPresetFile());
+        EXPECT_EQ(s->statusText(), "Fail to read, Please retry.");
+        EXPECT_TRUE(commands().isEmpty());
+        EXPECT_FALSE(s->isLoading());
+    }
+    {
+        const QJsonObject script{{"command", "1000;"}, {"failWrite", true}, {"times", 5}};
+        load(config("corvel", 5, {}, {}, {{"scripts", QJsonArray{script}}}));
+        resetModelTables();
+        auto s = make<CorvelViewState>();
+        writeText(presetFolderOf("tavrik-corvel") + "/p", corvelFile(""));
+        select(*s, "p");
+        s->keys().insert("1", "b");
+        testenv::run(s->readPresetFile());
+        EXPECT_EQ(s->keys().valueOr("1", "?"), "b");
+        EXPECT_EQ(s->statusText(), "Fail to write, Please retry.");
+        EXPECT_TRUE(commands().contains("1010;")); // the replay goes on
+    }
+}
+
+TEST_F(TwoBankPresets, ParameterWritesStart200msApart)
+{
+    tavrik::setDelayScale(1);
+    auto s = listed<CorvelViewState>("corvel", 5);
+    writeText(presetFolderOf("tavrik-corvel") + "/p", corvelFile("a"));
+    select(*s, "p");
+    testenv::run(s->readPresetFile());
+    ASSERT_TRUE(waitUntil([&] { return commands().count("complete;") >= 9; }));
+    // The key writes end before the first setter starts.
+    double lastKey = 0;
+    QList<double> params;
+    for (const devsim::Event &e : sim().events(Port, "write")) {
+        if (e.text == "complete;" || e.text == "00990;")
+            continue;
+        const int address = e.text.left(3).toInt();
+        const int n = address % 100;
+        if (address < 300 && ((n >= 42 && n <= 48) || n >= 96))
+            params << e.time;
+        else if (params.isEmpty())
+            lastKey = e.time;
+    }
+    ASSERT_EQ(params.size(), 9);
+    for (int i = 0; i < params.size(); ++i) {
+        EXPECT_GE(params[i] - lastKey, 200.0 * i - 1) << i;
+        EXPECT_LT(params[i] - lastKey, 200.0 * i + 3000) << i;
+    }
 }
