@@ -19,6 +19,7 @@
 #include "device/setting_page.h"
 #include "device/sundraSetting.h"
 #include "support/link_fixture.h"
+#include "support/shell_rig.h"
 
 namespace {
 
@@ -32,17 +33,7 @@ QByteArray config(const QString &model, int version, const QJsonObject &cells = 
     return QJsonDocument(QJsonObject{{"ports", QJsonArray{port}}}).toJson();
 }
 
-bool waitUntil(const std::function<bool()> &condition, int ms = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms)
-            return false;
-        testenv::spin(5);
-    }
-    return true;
-}
+bool waitUntil(const std::function<bool()> &condition) { return shellrig::waitFor(condition, 20000); }
 
 int xOf(QWidget *w, QWidget *in) { return w->mapTo(in, QPoint(0, 0)).x(); }
 int yOf(QWidget *w, QWidget *in) { return w->mapTo(in, QPoint(0, 0)).y(); }

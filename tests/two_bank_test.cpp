@@ -12,6 +12,7 @@
 #include "device/model_tables.h"
 #include "device/two_bank_setting.h"
 #include "support/link_fixture.h"
+#include "support/shell_rig.h"
 
 using namespace twobank;
 
@@ -171,6 +172,15 @@ protected:
         s->setShown(true);
         return s;
     }
+    // The state of a model by its name ("pirok", "corvel", "sundra").
+    std::shared_ptr<TwoBankState> makeFor(const QString &model)
+    {
+        if (model == "pirok")
+            return make<PirokViewState>();
+        if (model == "corvel")
+            return make<CorvelViewState>();
+        return make<SundraViewState>();
+    }
     template <typename State>
     static QString deviceNameOf()
     {
@@ -279,18 +289,7 @@ TEST_F(TwoBankDevice, DumpCutMidLineAndWithAGarbageLineStillReadsEveryKey)
 
 namespace {
 
-// Processes events until the condition holds (or a generous time is up).
-bool waitUntil(const std::function<bool()> &condition, int ms = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms)
-            return false;
-        testenv::spin(5);
-    }
-    return true;
-}
+bool waitUntil(const std::function<bool()> &condition) { return shellrig::waitFor(condition, 20000); }
 
 } // namespace
 
@@ -314,13 +313,7 @@ TEST_F(TwoBankDevice, AReadThatGetsNoAnswerOrNoKeyLineEndsWithTheReadError)
     for (const Case &c : cases) {
         load(config(c.model, 41, c.twoBank, {}, c.failure));
         resetModelTables();
-        std::shared_ptr<TwoBankState> s;
-        if (QString(c.model) == "pirok")
-            s = make<PirokViewState>();
-        else if (QString(c.model) == "corvel")
-            s = make<CorvelViewState>();
-        else
-            s = make<SundraViewState>();
+        std::shared_ptr<TwoBankState> s = makeFor(c.model);
         const QString before = s->keys().valueOr("1", "?");
         testenv::run(s->changeChannel("channel", "A"));
         EXPECT_FALSE(s->isLoading()) << c.name;
@@ -373,9 +366,7 @@ TEST_F(TwoBankDevice, KeyWritesGoToTheCellsOfTheBankAndLayer)
     for (const Case &c : cases) {
         load(config(c.model, 41));
         resetModelTables();
-        std::shared_ptr<TwoBankState> s = QString(c.model) == "pirok"    ? make<PirokViewState>()
-                                          : QString(c.model) == "corvel" ? make<CorvelViewState>()
-                                                                         : make<SundraViewState>();
+        std::shared_ptr<TwoBankState> s = makeFor(c.model);
         s->params()->insert("channel", c.channel);
         EXPECT_TRUE(testenv::run(s->updateKey(c.key, c.text, c.single))) << c.model << c.key;
         EXPECT_EQ(commands(), c.writes) << c.model << " " << c.key;
@@ -428,9 +419,7 @@ TEST_F(TwoBankDevice, AllKeyClearAsksThenWritesEveryKey)
     for (const Case &c : cases) {
         load(config(c.model, 41));
         resetModelTables();
-        std::shared_ptr<TwoBankState> s = QString(c.model) == "pirok"    ? make<PirokViewState>()
-                                          : QString(c.model) == "corvel" ? make<CorvelViewState>()
-                                                                         : make<SundraViewState>();
+        std::shared_ptr<TwoBankState> s = makeFor(c.model);
         std::optional<bool> answer = false;
         QString asked;
         ScreenServices services;
@@ -512,9 +501,7 @@ TEST_F(TwoBankDevice, ParameterAndLedSetters)
         for (bool fails : {false, true}) {
             load(config(c.model, 41, {}, {}, fails ? QJsonObject{{"openFails", true}} : QJsonObject{}));
             resetModelTables();
-            std::shared_ptr<TwoBankState> s = QString(c.model) == "pirok"    ? make<PirokViewState>()
-                                              : QString(c.model) == "corvel" ? make<CorvelViewState>()
-                                                                             : make<SundraViewState>();
+            std::shared_ptr<TwoBankState> s = makeFor(c.model);
             s->params()->insert("channel", c.channel);
             s->params()->insert(c.param, 77);
             testenv::run(c.run(*s));
@@ -536,7 +523,7 @@ TEST_F(TwoBankDevice, PadModeWritesAndWarns)
     for (const char *model : {"pirok", "corvel"}) {
         load(config(model, 41));
         resetModelTables();
-        std::shared_ptr<TwoBankState> s = QString(model) == "pirok" ? make<PirokViewState>() : make<CorvelViewState>();
+        std::shared_ptr<TwoBankState> s = makeFor(model);
         testenv::run(s->changeMode("mode", "Pad"));
         EXPECT_EQ(commands(), (QStringList{"1983;", "complete;"})) << model;
         EXPECT_EQ(s->statusText(), "Currently, Pad mode is not supported for Mac.") << model;

@@ -19,6 +19,4 @@ protected:
 
 private:
     QWidget *modePanel();
-    QWidget *sensePanel();
-    QWidget *upDownColumn();
 };

@@ -19,8 +19,5 @@ protected:
     void buildMenu(QVBoxLayout *column) override;
 
 private:
-    QWidget *keyColumn(const QStringList &ids, const QColor &color, int width, int height);
     QWidget *modePanel();
-    QWidget *sensePanel();
-    QWidget *upDownColumn();
 };

@@ -906,6 +906,17 @@ void SettingPage::retheme()
         styleButton(b, AppTheme::primaryButtonColor(), 12);
 }
 
+OverlayLoading *pageOverlay(QWidget *page)
+{
+    // The overlay of the frame the page is shown in covers what the user sees;
+    // on its own the page covers itself.
+    for (QWidget *w = page->parentWidget(); w; w = w->parentWidget()) {
+        if (auto *frame = qobject_cast<BaseFrame *>(w))
+            return frame->overlay();
+    }
+    return new OverlayLoading(page);
+}
+
 OverlayLoading *SettingPage::overlay() const { return overlay_; }
 
 void SettingPage::showEvent(QShowEvent *event)
@@ -913,16 +924,7 @@ void SettingPage::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (overlay_)
         return;
-    // The overlay of the frame the page is shown in covers what the user sees;
-    // on its own the page covers itself.
-    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-        if (auto *frame = qobject_cast<BaseFrame *>(w)) {
-            overlay_ = frame->overlay();
-            break;
-        }
-    }
-    if (!overlay_)
-        overlay_ = new OverlayLoading(this);
+    overlay_ = pageOverlay(this);
     overlay_->setLoading(model_.isLoading);
 }
 

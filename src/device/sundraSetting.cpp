@@ -28,15 +28,8 @@ QString SundraView::shape() const { return commonShape(); }
 
 void SundraView::buildMenu(QVBoxLayout *column)
 {
-    auto *row1 = new QHBoxLayout;
-    row1->addWidget(menuButton(QStringLiteral("main2.firmwareUpdate"), [this] { openFirmwareUpdate(); }, kMenuRed));
-    row1->addStretch(1);
-    column->addLayout(row1);
-    auto *row2 = new QHBoxLayout;
-    row2->addWidget(menuButton(QStringLiteral("main2.macroEditor"), [this] { openMacroEditor(); }, kMenuRed));
-    row2->addWidget(menuButton(QStringLiteral("main2.allKeyClear"), [this] { clearAllKeys(); }, kMenuRed));
-    row2->addStretch(1);
-    column->addLayout(row2);
+    addRow(column, {menuButton(QStringLiteral("main2.firmwareUpdate"), [this] { openFirmwareUpdate(); }, kMenuRed)});
+    addRow(column, {menuButton(QStringLiteral("main2.macroEditor"), [this] { openMacroEditor(); }, kMenuRed), menuButton(QStringLiteral("main2.allKeyClear"), [this] { clearAllKeys(); }, kMenuRed)});
 }
 
 void SundraView::buildRight(QVBoxLayout *column)

@@ -312,6 +312,76 @@ QWidget *TwoBankView::stickPicture()
     return label;
 }
 
+QWidget *TwoBankView::keyColumn(const QStringList &ids, const QColor &color, int width, int height)
+{
+    auto *w = new QWidget;
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    for (const QString &id : ids)
+        col->addWidget(key(id, color, width, height));
+    col->addStretch(1);
+    return w;
+}
+
+QWidget *TwoBankView::mousePanel()
+{
+    auto *w = new QWidget;
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(heading(textOf(QStringLiteral("main2.mouseSpeed"))));
+    col->addWidget(makeMouseSlider());
+    col->addWidget(key(QStringLiteral("P1"), keycolor::orange(), 130, 35));
+    col->addStretch(1);
+    return w;
+}
+
+QWidget *TwoBankView::padPanel(const QStringList &stickItems)
+{
+    auto *w = new QWidget;
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(heading(textOf(QStringLiteral("main2.stickEmulation"))));
+    col->addWidget(choice(QStringLiteral("stick"), stickItems, QStringLiteral("stickMode"), twobankchoice::stick()));
+    col->addWidget(key(QStringLiteral("P1"), keycolor::pink(), 140, 35));
+    col->addStretch(1);
+    return w;
+}
+
+QWidget *TwoBankView::sensePanel(const QString &kind, bool fwd2)
+{
+    QVBoxLayout *col = nullptr;
+    QWidget *frame = panel(col);
+    const QString title = textOf(QStringLiteral("main2.sensitivity"));
+    if (fwd2) {
+        col->addWidget(heading(QStringLiteral("Fwd2 ") + title, 14, panelTitleColor()));
+        col->addWidget(choice(QStringLiteral("senseFwd2"), arrayFwd2Sensitivity(), QStringLiteral("senseFwd2"),
+                              twobankchoice::fwd2Sense()));
+    }
+    col->addWidget(heading(title, 14, panelTitleColor()));
+    using Rows = QList<std::pair<QString, QString>>;
+    const Rows rows = kind == QLatin1String("mouse") ? Rows{{"X", "senseFwd"}, {"Y", "senseLeft"}}
+                      : kind == QLatin1String("pad")
+                          ? Rows{{"X ", "senseFwd"}, {"Y ", "senseLeft"}, {"Z ", "senseBwd"}, {"Rz", "senseRight"}}
+                          : Rows{{"", "senseFwd"}, {"", "senseLeft"}, {"", "senseBwd"}, {"", "senseRight"}};
+    for (const auto &[label, name] : rows) {
+        DropdownItem *d = choice(name, arraySensitivity(), name, twobankchoice::sense());
+        col->addWidget(label.isEmpty() ? static_cast<QWidget *>(d) : labelled(label, d));
+    }
+    col->addStretch(1);
+    return frame;
+}
+
+QWidget *TwoBankView::upDownColumn(const QStringList &ids, bool stick)
+{
+    QWidget *w = keyColumn(ids, keycolor::purple(), 140, 35);
+    if (stick) {
+        auto *col = static_cast<QVBoxLayout *>(w->layout());
+        col->insertWidget(col->count() - 1, stickPicture());
+    }
+    return w;
+}
+
 QWidget *TwoBankView::numberRows(int rows, int width, int height)
 {
     auto *w = new QWidget;
@@ -337,6 +407,15 @@ QWidget *TwoBankView::rowOf(const QList<QWidget *> &widgets)
         row->addWidget(c, 0, Qt::AlignTop);
     row->addStretch(1);
     return w;
+}
+
+void TwoBankView::addRow(QVBoxLayout *column, const QList<QWidget *> &widgets)
+{
+    auto *row = new QHBoxLayout;
+    for (QWidget *w : widgets)
+        row->addWidget(w);
+    row->addStretch(1);
+    column->addLayout(row);
 }
 
 QString TwoBankView::commonShape() const
@@ -393,16 +472,8 @@ void TwoBankView::render()
 void TwoBankView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!overlay_) {
-        for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-            if (auto *frame = qobject_cast<BaseFrame *>(w)) {
-                overlay_ = frame->overlay();
-                break;
-            }
-        }
-        if (!overlay_)
-            overlay_ = new OverlayLoading(this);
-    }
+    if (!overlay_)
+        overlay_ = pageOverlay(this);
     state_->setShown(true);
     if (!opened_) {
         opened_ = true;

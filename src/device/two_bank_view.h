@@ -96,9 +96,23 @@ protected:
     static QColor panelTitleColor();
     static QColor headingColor();
 
+    // The panels the two screens with modes share.
+    QWidget *keyColumn(const QStringList &ids, const QColor &color, int width, int height);
+    // Mouse speed title, slider and "P1".
+    QWidget *mousePanel();
+    // Stick emulation title, its drop-down and "P1".
+    QWidget *padPanel(const QStringList &stickItems);
+    // "keys": the four drop-downs beside the direction keys (the Fwd2 one first
+    // when fwd2); "mouse": X and Y; "pad": X, Y, Z and Rz.
+    QWidget *sensePanel(const QString &kind, bool fwd2 = false);
+    // The Up/Down keys, with the stick picture under them in Pad mode.
+    QWidget *upDownColumn(const QStringList &ids, bool stick);
+
     // Rows of five number keys ("1" on the left, or on the right when flipped).
     QWidget *numberRows(int rows, int width, int height);
     static QWidget *rowOf(const QList<QWidget *> &widgets);
+    // A row of controls, left-aligned, added to the column.
+    static void addRow(QVBoxLayout *column, const QList<QWidget *> &widgets);
 
     // The menu actions.
     void openFirmwareUpdate();
