@@ -25,6 +25,7 @@ constexpr char32_t kReloadGlyph = 0xF021;
 constexpr char32_t kDeleteGlyph = 0xF1F8;
 constexpr int kNameWidth = 250;
 constexpr int kRowHeight = 44;
+constexpr int kHeadingHeight = 40;
 
 QToolButton *iconButton(char32_t glyph, const QString &name, QWidget *parent)
 {
@@ -63,13 +64,18 @@ ChannelList::ChannelList(const QString &address, const QString &deviceName, QWid
     columns->setSpacing(32);
 
     auto *left = new QVBoxLayout;
+    // Both heading rows are as high as the reload button, so the two lists line up.
     auto *leftHeading = new QHBoxLayout;
     runningHeading_ = new TN(QString(), 16, 500, AppTheme::textColor(), body);
     reload_ = iconButton(kReloadGlyph, QStringLiteral("Reload"), body);
     leftHeading->addWidget(runningHeading_);
     leftHeading->addWidget(reload_);
     leftHeading->addStretch(1);
-    left->addLayout(leftHeading);
+    auto *leftHeadingRow = new QWidget(body);
+    leftHeadingRow->setFixedHeight(kHeadingHeight);
+    leftHeadingRow->setLayout(leftHeading);
+    leftHeading->setContentsMargins(0, 0, 0, 0);
+    left->addWidget(leftHeadingRow);
     running_ = new QListWidget(body);
     running_->setObjectName(QStringLiteral("runningApps"));
     running_->setFixedSize(columnWidth, listHeight);
@@ -90,7 +96,11 @@ ChannelList::ChannelList(const QString &address, const QString &deviceName, QWid
     rightHeading->addSpacing(16);
     rightHeading->addWidget(enabled_);
     rightHeading->addStretch(1);
-    right->addLayout(rightHeading);
+    auto *rightHeadingRow = new QWidget(body);
+    rightHeadingRow->setFixedHeight(kHeadingHeight);
+    rightHeadingRow->setLayout(rightHeading);
+    rightHeading->setContentsMargins(0, 0, 0, 0);
+    right->addWidget(rightHeadingRow);
     auto *tableScroll = new QScrollArea(body);
     tableScroll->setObjectName(QStringLiteral("registeredApps"));
     tableScroll->setFixedSize(columnWidth, listHeight);
@@ -155,7 +165,9 @@ void ChannelList::render()
     enabled_->setText(t.autoChannel().enableAutoChannel());
     enabled_->setChecked(s.enabled());
     enabled_->setStyleSheet(QStringLiteral("QCheckBox { color: %1; }").arg(cssColor(text)));
-    running_->setStyleSheet(QStringLiteral("QListWidget { %1 color: %2; }").arg(listStyle(), cssColor(text)));
+    running_->setStyleSheet(QStringLiteral("QListWidget { %1 color: %2; padding: 4px; }"
+                                           "QListWidget::item { padding: 4px; }")
+                                .arg(listStyle(), cssColor(text)));
     rowsHost_->parentWidget()->parentWidget()->setStyleSheet(
         QStringLiteral("QScrollArea#registeredApps { %1 } QWidget#rows { background: transparent; }")
             .arg(listStyle()));

@@ -1,5 +1,6 @@
 #include "device_check_state.h"
 
+#include "common/download.h"
 #include "common/text_lines.h"
 
 #include <QDir>
@@ -21,6 +22,8 @@ const QString kQuimbel = QStringLiteral("tavrik-quimbel");
 const QString kWenlo = QStringLiteral("tavrik-wenlo");
 const QString kFenrik = QStringLiteral("tavrik-fenrik");
 constexpr int kDownloadLimitMs = 10000;
+// A firmware larger than this is refused: the server is not trusted to end its body.
+constexpr qint64 kFirmwareSizeLimit = 64 * 1024 * 1024;
 } // namespace
 
 bool isSafeDeviceId(const QString &id)
@@ -169,40 +172,27 @@ QCoro::Task<> DeviceCheckState::downloadLatestFirmware(int version)
     query.addQueryItem(QStringLiteral("q"), QStringLiteral("{http}"));
     url.setQuery(query);
 
-    auto *manager = new QNetworkAccessManager;
-    QNetworkReply *reply = manager->get(QNetworkRequest(url));
+    // Streamed into its file as it arrives, within the time limit and a size
+    // cap; a refused status writes nothing and says nothing.
     QString error;
     try {
-        bool finished = reply->isFinished();
-        if (!finished) {
-            const auto done = co_await qCoro(reply, &QNetworkReply::finished, std::chrono::milliseconds(kDownloadLimitMs));
-            finished = done.has_value();
-        }
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!finished) {
-            error = QStringLiteral("no answer within 10 s");
-        } else if (status.isValid() && status.toInt() != 200) {
-            // Refused: nothing is written.
-        } else if (reply->error() != QNetworkReply::NoError || !status.isValid()) {
-            error = reply->errorString();
-        } else {
-            // Written beside and renamed into place only when the whole body arrived.
-            const QString folder = co_await firmwareFolder();
-            if (!QDir().mkpath(folder))
-                throw std::runtime_error(("Cannot create " + folder).toStdString());
-            QSaveFile file(folder + pathSeparator_ + fileName);
-            if (!file.open(QIODevice::WriteOnly) || file.write(reply->readAll()) < 0 || !file.commit())
-                error = file.errorString();
-        }
+        const QString folder = co_await firmwareFolder();
+        if (!QDir().mkpath(folder))
+            throw std::runtime_error(("Cannot create " + folder).toStdString());
+        tavrik::DownloadOptions options;
+        options.maxBytes = kFirmwareSizeLimit;
+        options.idleTimeoutMs = kDownloadLimitMs;
+        options.totalTimeoutMs = kDownloadLimitMs;
+        const tavrik::DownloadResult r =
+            co_await tavrik::downloadToFile(url.toString(), folder + pathSeparator_ + fileName, options);
+        const bool refused = r.status != 0 && r.status != 200 && r.status / 100 != 3;
+        if (!r.ok && !refused)
+            error = r.error;
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }
     if (!error.isEmpty())
         AppLogger::log(QStringLiteral("downloadLatestFirmware error:") + error);
-    if (reply->isRunning())
-        reply->abort();
-    reply->deleteLater();
-    manager->deleteLater();
 }
 
 void DeviceCheckState::updateErrMessage(const QString &text)

@@ -82,12 +82,18 @@ constexpr int kListHeight = 380;
 QColor statusColor() { return QColor(0xE5, 0x39, 0x35); }
 
 TN *heading(const QString &text) { return new TN(text, 18, 700, AppTheme::textColor()); }
-TN *hint(const QString &text) { return new TN(text, 12, 400, AppTheme::textColor()); }
+// A hint line keeps its height when empty, so the three lists start level.
+TN *hint(const QString &text)
+{
+    auto *t = new TN(text, 12, 400, AppTheme::textColor());
+    t->setMinimumHeight(t->fontMetrics().height());
+    return t;
+}
 
-QListWidget *styledList(QListWidget *list, const QString &name, int width)
+QListWidget *styledList(QListWidget *list, const QString &name, const QString &heading, int width)
 {
     list->setObjectName(name);
-    list->setAccessibleName(name);
+    list->setAccessibleName(heading);
     list->setFixedSize(width, kListHeight);
     list->setFont(TN::standardFont(14, 400));
     list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -95,7 +101,7 @@ QListWidget *styledList(QListWidget *list, const QString &name, int width)
     const QColor background = isDarkMode() ? QColor(0x30, 0x30, 0x30) : QColor(Qt::white);
     list->setStyleSheet(QStringLiteral("QListWidget { color: %1; background: %2; border: 1px solid %3; }"
                                        "QListWidget::item { padding: 4px; }"
-                                       "QListWidget::item:selected { background: %4; color: white; }")
+                                       "QListWidget::item:selected { background: %4; color: white; padding: 4px; }")
                             .arg(cssColor(text), cssColor(background), cssColor(QColor::fromRgba(themecolor::grey)),
                                  cssColor(QColor::fromRgba(themecolor::blue))));
     return list;
@@ -201,6 +207,17 @@ QPushButton *MacroEditor::button(const QString &text, const QColor &color, const
     return b;
 }
 
+QPushButton *MacroEditor::MB(const QString &label)
+{
+    auto *mb = button(label, AppTheme::primaryButtonColor(), QStringLiteral("macroButton") + label);
+    mb->setFixedWidth(38);
+    mb->setStyleSheet(mb->styleSheet().replace(QStringLiteral("padding: 6px 14px;"), QStringLiteral("padding: 6px 0px;")));
+    connect(mb, &QPushButton::clicked, this, [this, label] {
+        tavrik::startDetached(state_->flashMacro(label), QStringLiteral("macro write"));
+    });
+    return mb;
+}
+
 void MacroEditor::build()
 {
     const auto &strings = currentStrings();
@@ -214,11 +231,12 @@ void MacroEditor::build()
     columns->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     columns->setSpacing(24);
     columns->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    auto column = [columns] {
+    QList<QVBoxLayout *> made;
+    auto column = [columns, &made] {
         auto *c = new QVBoxLayout;
         c->setSpacing(8);
-        c->setAlignment(Qt::AlignTop);
         columns->addLayout(c);
+        made.append(c);
         return c;
     };
 
@@ -226,7 +244,7 @@ void MacroEditor::build()
     auto *files = column();
     files->addWidget(heading(texts.files()));
     files->addWidget(hint(texts.loadConfig()));
-    fileList_ = styledList(new QListWidget, QStringLiteral("fileList"), 220);
+    fileList_ = styledList(new QListWidget, QStringLiteral("fileList"), texts.files(), 200);
     files->addWidget(fileList_);
     auto *saveRow = new QHBoxLayout;
     auto *save = button(strings.save(), AppTheme::primaryButtonColor(), QStringLiteral("saveButton"));
@@ -252,7 +270,7 @@ void MacroEditor::build()
     auto *commands = column();
     commands->addWidget(heading(texts.commands()));
     commands->addWidget(hint(texts.addCommand()));
-    paletteList_ = styledList(new QListWidget, QStringLiteral("paletteList"), 220);
+    paletteList_ = styledList(new QListWidget, QStringLiteral("paletteList"), texts.commands(), 200);
     commands->addWidget(paletteList_);
     auto *positionRow = new QHBoxLayout;
     positionRow->addWidget(new TN(texts.addPosition(), 14, 400, AppTheme::textColor()));
@@ -276,7 +294,7 @@ void MacroEditor::build()
     config->addWidget(heading(texts.config()));
     config->addWidget(hint(QString()));
     stepList_ = new MacroStepList;
-    styledList(stepList_, QStringLiteral("stepList"), 300);
+    styledList(stepList_, QStringLiteral("stepList"), texts.config(), 280);
     config->addWidget(stepList_);
     auto *deleteStep =
         button(texts.deleteCommand(), AppTheme::secondaryButtonColor(), QStringLiteral("deleteCommandButton"));
@@ -301,21 +319,28 @@ void MacroEditor::build()
     // 4. Settings and write.
     auto *settings = column();
     auto label = [](const QString &text) { return new TN(text + QStringLiteral(" :"), 14, 500, AppTheme::textColor()); };
-    auto *iterationRow = new QHBoxLayout;
-    iterationRow->addWidget(label(texts.iteration()));
-    iterationField_ = numberField(QStringLiteral("iterationField"), iterationText_);
-    iterationField_->setAccessibleName(texts.iteration());
-    iterationRow->addWidget(iterationField_);
-    iterationRow->addStretch();
-    settings->addLayout(iterationRow);
-    iterationError_ = new TN(QString(), 12, 400, statusColor());
-    iterationError_->setObjectName(QStringLiteral("iterationError"));
-    settings->addWidget(iterationError_);
+    // A labelled number field with its error line; each edit goes to the state.
+    auto numberRow = [&](const QString &text, const QString &name, QString *typed,
+                         void (MacroEditorState::*take)(const QString &), QPointer<TN> *error) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(label(text));
+        QLineEdit *field = numberField(name + QStringLiteral("Field"), *typed);
+        field->setAccessibleName(text);
+        row->addWidget(field);
+        row->addStretch();
+        settings->addLayout(row);
+        *error = new TN(QString(), 12, 400, statusColor());
+        (*error)->setObjectName(name + QStringLiteral("Error"));
+        settings->addWidget(*error);
+        connect(field, &QLineEdit::textEdited, this, [this, typed, take](const QString &t) {
+            *typed = t;
+            (state_.get()->*take)(t);
+        });
+        return field;
+    };
+    iterationField_ = numberRow(texts.iteration(), QStringLiteral("iteration"), &iterationText_,
+                                &MacroEditorState::setIterationText, &iterationError_);
     settings->addWidget(hint(texts.zeroIteration()));
-    connect(iterationField_, &QLineEdit::textEdited, this, [this](const QString &text) {
-        iterationText_ = text;
-        state_->setIterationText(text);
-    });
 
     auto *modeRow = new QHBoxLayout;
     modeRow->addWidget(label(texts.mode()));
@@ -330,22 +355,9 @@ void MacroEditor::build()
 
     waitField_ = nullptr;
     waitError_ = nullptr;
-    if (s.hasReleaseWait()) {
-        auto *waitRow = new QHBoxLayout;
-        waitRow->addWidget(label(texts.waitTime()));
-        waitField_ = numberField(QStringLiteral("waitField"), waitText_);
-        waitField_->setAccessibleName(texts.waitTime());
-        waitRow->addWidget(waitField_);
-        waitRow->addStretch();
-        settings->addLayout(waitRow);
-        waitError_ = new TN(QString(), 12, 400, statusColor());
-        waitError_->setObjectName(QStringLiteral("waitError"));
-        settings->addWidget(waitError_);
-        connect(waitField_, &QLineEdit::textEdited, this, [this](const QString &text) {
-            waitText_ = text;
-            state_->setWaitText(text);
-        });
-    }
+    if (s.hasReleaseWait())
+        waitField_ = numberRow(texts.waitTime(), QStringLiteral("wait"), &waitText_, &MacroEditorState::setWaitText,
+                               &waitError_);
 
     settings->addSpacing(8);
     settings->addWidget(heading(texts.write()));
@@ -355,14 +367,7 @@ void MacroEditor::build()
         auto *row = new QHBoxLayout;
         row->setSpacing(4);
         for (int n = 10 * r + 1; n <= std::min(10 * r + 10, macroCount); ++n) {
-            auto *mb = button(QString::number(n), AppTheme::primaryButtonColor(),
-                              QStringLiteral("macroButton%1").arg(n));
-            mb->setFixedWidth(40);
-            mb->setStyleSheet(mb->styleSheet().replace(QStringLiteral("padding: 6px 14px;"),
-                                                       QStringLiteral("padding: 6px 0px;")));
-            connect(mb, &QPushButton::clicked, this, [this, n] {
-                tavrik::startDetached(state_->flashMacro(QString::number(n)), QStringLiteral("macro write"));
-            });
+            auto *mb = MB(QString::number(n));
             row->addWidget(mb);
             macroButtons_.append(mb);
         }
@@ -378,6 +383,9 @@ void MacroEditor::build()
     connect(home, &QPushButton::clicked, this, [this] { PageStack::closePage(this); });
     settings->addWidget(home, 0, Qt::AlignLeft);
 
+    // Each column keeps its rows at the top.
+    for (QVBoxLayout *c : made)
+        c->addStretch();
     setBody(body);
     applyTheme();
     refresh();
@@ -403,9 +411,16 @@ void MacroEditor::refresh()
     positionDropdown_->setValue(positionAdding().value(s.addPosition()));
     modeDropdown_->setItems(s.modeNames());
     modeDropdown_->setValue(s.modeNames().value(s.macroMode()));
+    // An error line takes room only while it shows.
     iterationError_->setText(s.iterationError());
-    if (waitError_)
+    iterationError_->setVisible(!s.iterationError().isEmpty());
+    if (waitError_) {
         waitError_->setText(s.waitError());
+        waitError_->setVisible(!s.waitError().isEmpty());
+    }
     status_->setText(s.statusText());
     overlay()->setLoading(s.isLoading());
+    // The overlay stops the pointer; this stops the keys, so that no second
+    // write starts while one runs.
+    body()->setEnabled(!s.isLoading());
 }

@@ -60,6 +60,8 @@ private:
     void scheduleRefresh();
     void refresh();
     QPushButton *button(const QString &text, const QColor &color, const QString &name);
+    // One macro-number button: pressing it writes the program as that macro.
+    QPushButton *MB(const QString &label);
 
     std::shared_ptr<MacroEditorState> state_;
     QPointer<QListWidget> fileList_;

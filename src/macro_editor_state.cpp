@@ -8,7 +8,7 @@
 
 #include "common/async.h"
 #include "common/const/option_lists.h"
-#include "common/file_name.h"
+#include "device/preset_store.h"
 #include "common/func.h"
 #include "common/list_selection.h"
 #include "device/device_profile.h"
@@ -279,21 +279,26 @@ void MacroEditorState::moveStep(int from, int to)
 
 // ---- fields
 
-void MacroEditorState::setIterationText(const QString &text)
+namespace {
+// A field's text taken as typed: an integer replaces the value at once.
+bool takeInteger(const QString &text, int &value)
 {
     const auto v = macro::parseDecimal(text);
-    iterationValid_ = v.has_value();
     if (v)
-        iterationCount_ = *v;
+        value = *v;
+    return v.has_value();
+}
+} // namespace
+
+void MacroEditorState::setIterationText(const QString &text)
+{
+    iterationValid_ = takeInteger(text, iterationCount_);
     emit changed();
 }
 
 void MacroEditorState::setWaitText(const QString &text)
 {
-    const auto v = macro::parseDecimal(text);
-    waitValid_ = v.has_value();
-    if (v)
-        waitTime_ = *v;
+    waitValid_ = takeInteger(text, waitTime_);
     emit changed();
 }
 
@@ -397,7 +402,8 @@ QCoro::Task<> MacroEditorState::saveAsMacrofile()
     if (!self || !shown_ || !answer || answer->isEmpty())
         co_return;
     const auto &texts = currentStrings();
-    if (!isSafeFileName(*answer) || !writeFile(*answer)) {
+    // The one rule for a typed file name, shared with the preset files.
+    if (!PresetStore::safeName(*answer) || !writeFile(*answer)) {
         textUpdate(texts.main2().writeError(), 5);
         co_return;
     }

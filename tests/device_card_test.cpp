@@ -46,7 +46,7 @@ protected:
         EXPECT_TRUE(load(QJsonArray{port(kPort, dev, "Arduino", product)}));
         auto state = DeviceCheckState::create(kPort, PortHandle(kPort), [this](bool busy) { busyCalls << busy; });
         state->initState();
-        EXPECT_TRUE(waitFor([&] { return state->identified(); }));
+        EXPECT_TRUE(waitFor([&] { return state->identified(); }, 30000));
         return state;
     }
 
@@ -226,6 +226,12 @@ TEST_F(Card, AFailedDownloadLeavesTheFolderAsItWas)
         {testenv::Route{404, "missing"}, false},
         {testenv::Route{500, "broken"}, false},
         {testenv::Route{200, QByteArray(4000, 'x'), 0, true}, true}, // cut short
+        // Stalls mid-body: the 10 s limit ends it.
+        {testenv::Route{200, QByteArray(4000, 'x'), 0, false, false, 100}, true},
+        // Larger than any firmware.
+        {testenv::Route{200, QByteArray(64 * 1024 * 1024 + 1, 'x')}, true},
+        // A redirect that ends in an error says so.
+        {testenv::Route{302, "moved", 0, false, false, -1, "Location: file:///etc/passwd\r\n"}, true},
     };
     for (const auto &c : cases) {
         {

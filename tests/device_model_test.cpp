@@ -1,5 +1,4 @@
 // The ten profiles, the registry, the per-model tables and the option lists.
-#include "device/two_bank_view.h"
 #include <QLabel>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -8,7 +7,9 @@
 
 #include "common/const/key_catalogue.h"
 #include "common/const/option_lists.h"
+#include "device/channel_screen.h"
 #include "device/device_registry.h"
+#include "device/two_bank_view.h"
 #include "device/model_tables.h"
 
 namespace {
@@ -246,23 +247,30 @@ TEST(Profiles, LegacyModelsShareTheLegacyCodeTable)
     EXPECT_NE(profile("tavrik-gallix").keyCodes.constData(), profile("tavrik-rovane").keyCodes.constData());
 }
 
-TEST(Profiles, ViewBuilderMakesAPageNamingTheModel)
+TEST(Profiles, ViewBuilderMakesTheModelsScreen)
 {
     for (const ProfileRow &r : rows) {
         SCOPED_TRACE(r.id);
         std::unique_ptr<QWidget> page(profile(r.id).viewBuilder(r.id, r.directionOther, "/dev/ttyACM0"));
         ASSERT_TRUE(page);
-        // The two-bank models have their own screens (tested with them).
-        if (auto *view = qobject_cast<TwoBankView *>(page.get())) {
+        // The settings screens, or a page naming the model until its screen exists.
+        if (auto *screen = qobject_cast<ChannelScreen *>(page.get())) {
+            EXPECT_EQ(screen->objectName(), QString(r.model) + "View");
+            EXPECT_EQ(screen->deviceName(), r.id);
+            EXPECT_EQ(screen->direction(), r.directionOther);
+            EXPECT_EQ(screen->address(), "/dev/ttyACM0");
+        } else if (auto *view = qobject_cast<TwoBankView *>(page.get())) {
             EXPECT_EQ(view->objectName(), QString(r.model) + "View");
             EXPECT_EQ(view->deviceName(), r.id);
             EXPECT_EQ(view->direction(), r.directionOther);
             EXPECT_EQ(view->address(), "/dev/ttyACM0");
-            continue;
+        } else {
+            EXPECT_FALSE(QStringList({"Quimbel", "Wenlo", "Rovane2", "Sundra2", "Pirok", "Corvel", "Sundra"})
+                             .contains(r.model));
+            const auto labels = page->findChildren<QLabel *>();
+            ASSERT_EQ(labels.size(), 1);
+            EXPECT_EQ(labels.first()->text(), r.model);
         }
-        const auto labels = page->findChildren<QLabel *>();
-        ASSERT_EQ(labels.size(), 1);
-        EXPECT_EQ(labels.first()->text(), r.model);
         EXPECT_EQ(page->property("deviceName").toString(), r.id);
         EXPECT_EQ(page->property("direction").toString(), r.directionOther);
         EXPECT_EQ(page->property("address").toString(), "/dev/ttyACM0");

@@ -207,3 +207,20 @@ TEST(LegacyFolders, ALargeMoveLeavesTheLoopFree)
     EXPECT_EQ(QDir(base + QStringLiteral("/user/firmware/dev7")).entryList(QDir::Files).size(), kFiles / 30);
     EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("/firmware")));
 }
+
+// Device text cannot cut a console line or start a false log entry.
+TEST(Log, ControlCharactersAreWrittenEscapedAndEntriesAreCapped)
+{
+    testenv::Capture capture;
+    AppLogger::log(QStringLiteral("DeviceName:") + QString::fromLatin1("tavrik-gallix\0../../etc", 23));
+    AppLogger::log(QStringLiteral("reply:12\r\n[00:00:00] forged\tentry\x01"));
+    AppLogger::log(QString(5000, QLatin1Char('x')));
+    const QStringList &logs = AppLogger::logs();
+    ASSERT_GE(logs.size(), 3);
+    EXPECT_TRUE(logs[logs.size() - 3].endsWith(QStringLiteral("DeviceName:tavrik-gallix\\0../../etc")));
+    EXPECT_TRUE(logs[logs.size() - 2].endsWith(QStringLiteral("reply:12\\r\\n[00:00:00] forged\\tentry\\x01")));
+    EXPECT_FALSE(logs[logs.size() - 2].contains(QLatin1Char('\n')));
+    const QString capped = logs.last().section(QLatin1Char(' '), 1);
+    EXPECT_EQ(capped, QString(4096, QLatin1Char('x')) + QChar(0x2026));
+    EXPECT_EQ(capture.console().first(), QStringLiteral("DeviceName:tavrik-gallix\\0../../etc"));
+}

@@ -504,3 +504,57 @@ TEST(Assignment, ModifierLabels)
               (QStringList{"L-Shift", "L-Ctrl", "L-Alt", "L-Command", "R-Shift", "R-Ctrl", "R-Alt", "R-Command"}));
     EXPECT_EQ(assignment::separator, " + ");
 }
+
+// Every row of the layout table, typed from it: the entry of each layout list
+// at the row's qwerty key (`same` keeps the qwerty label, "" is the empty entry).
+TEST(KeyCatalogue, EveryRowOfTheLayoutTable)
+{
+    struct Row {
+        QString qwerty;
+        int extCode = -1, legacyCode = -1; // the Japanese keys, named by their codes
+        QString jis, azerty, qwertz;
+    };
+    const QString same = QStringLiteral("<unchanged>");
+    const Row rows[] = {
+        {"a", -1, -1, same, "q", same},           {"m", -1, -1, same, ",", same},
+        {"q", -1, -1, same, "a", same},           {"w", -1, -1, same, "z", same},
+        {"y", -1, -1, same, same, "z"},           {"z", -1, -1, same, "w", "y"},
+        {"1", -1, -1, same, "&", same},           {"2", -1, -1, same, jp("é"), same},
+        {"3", -1, -1, same, "\"", same},          {"4", -1, -1, same, "'", same},
+        {"5", -1, -1, same, "(", same},           {"6", -1, -1, same, "-", same},
+        {"7", -1, -1, same, jp("è"), same},       {"8", -1, -1, same, "_", same},
+        {"9", -1, -1, same, jp("ç"), same},       {"0", -1, -1, same, jp("à"), same},
+        {",", -1, -1, same, ";", same},           {"-", -1, -1, same, ")", jp("ß")},
+        {".", -1, -1, same, ":", same},           {"/", -1, -1, same, "!", "-"},
+        {";", -1, -1, same, "m", jp("ö")},        {":", -1, -1, "+", "M", jp("Ö")},
+        {"[", -1, -1, "@", "^", jp("ü")},         {"]", -1, -1, "[", "$", "+"},
+        {"<", -1, -1, same, ".", ";"},            {">", -1, -1, same, "/", ":"},
+        {"+", -1, -1, "~", same, "`"},            {"\\", -1, -1, "]", "*", "#"},
+        {"=", -1, -1, "^", same, jp("´")},        {"\"", -1, -1, "*", "%", jp("Ä")},
+        {"'", -1, -1, ":", jp("ù"), jp("ä")},     {"`", -1, -1, "", jp("²"), "^"},
+        {"~", -1, -1, "", "", jp("°")},           {"_", -1, -1, "=", jp("°"), "?"},
+        {"", 1, 150, jp("￥"), same, same},       {"", 2, 151, "|", same, same},
+        {"", 3, 152, "_", same, same},            {"", 4, 153, jp("半全"), same, same},
+        {"", 5, 154, jp("カひ"), same, same},     {"", 6, 155, jp("変換"), same, same},
+        {"", 7, 156, jp("無変換"), same, same},   {"\\Ro", 8, 157, "\\", "", ""},
+    };
+    for (KeyCatalogue c : catalogues) {
+        const bool ext = c == KeyCatalogue::Extended;
+        const QStringList &qwerty = *keycat::layoutLabels(c, 0);
+        const QList<int> &codes = ext ? arrayKeyCodeExt() : arrayKeyCode();
+        for (const Row &r : rows) {
+            const int code = ext ? r.extCode : r.legacyCode;
+            const qsizetype i = code >= 0 ? codes.indexOf(code) : qwerty.indexOf(r.qwerty);
+            ASSERT_GE(i, 0) << r.qwerty.toStdString() << " code " << code;
+            if (code >= 0 && r.qwerty.isEmpty())
+                EXPECT_EQ(qwerty[i], QString()) << code;
+            const QString cells[] = {r.jis, r.azerty, r.qwertz};
+            for (int layout = 1; layout <= 3; ++layout) {
+                const QString expected = cells[layout - 1] == same ? qwerty[i] : cells[layout - 1];
+                EXPECT_EQ((*keycat::layoutLabels(c, layout))[i], expected)
+                    << (ext ? "extended " : "legacy ") << r.qwerty.toStdString() << " code " << code
+                    << " layout " << layout;
+            }
+        }
+    }
+}

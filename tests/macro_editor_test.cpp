@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "common/async.h"
+#include "common/fonts.h"
 #include "common/const/key_catalogue.h"
 #include "common/theme.h"
 #include "common/widget/dialogs.h"
@@ -786,8 +787,10 @@ TEST_F(EditorWrite, AButtonWritesItsMacroUnderTheOverlay)
     QTRY_VERIFY(page->overlay()->isLoading());
     EXPECT_TRUE(page->overlay()->isVisible());
     EXPECT_TRUE(page->backButton()->isEnabled());
+    EXPECT_FALSE(page->macroButtons()[0]->isEnabled()) << "no second write by keys either";
     QTRY_COMPARE_WITH_TIMEOUT(status(), QString("Macro has been written."), 10000);
     EXPECT_FALSE(page->overlay()->isLoading());
+    EXPECT_TRUE(page->macroButtons()[0]->isEnabled());
     EXPECT_EQ(sim.writes("/dev/ttyLeo"), (QStringList{"3001;", "3011;", "3033;", "30497;", "30550;", "3064;",
                                                       "30750;", "308001;", "309000;"}));
     QTRY_VERIFY(state().macroFileNames().contains("03"));
@@ -807,4 +810,70 @@ TEST_F(EditorWrite, ThePageClosedMidWriteLetsTheWriteFinish)
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(testenv::dataFolder() + "/user/macro/tavrik-pirok/12"), 10000);
     EXPECT_EQ(sim.writes("/dev/ttyLeo").last(), "859000;");
     QTRY_VERIFY(weak.expired());
+}
+
+// ---------------------------------------------------------------- the page as shown
+
+// The four columns side by side, the overlay over the body only; held on the
+// screen for a picture when TAVRIK_SCREENSHOT_HOLD_MS is set.
+TEST_F(Editor, ColumnsAndOverlayAsShown)
+{
+    installFonts();
+    const int hold = qEnvironmentVariableIntValue("TAVRIK_SCREENSHOT_HOLD_MS");
+    struct Shot {
+        const char *device;
+        int displayMode;
+        AppLocale locale;
+        bool busy;
+    };
+    const Shot shots[] = {{"tavrik-pirok", 0, AppLocale::en, false},
+                          {"tavrik-gallix", 1, AppLocale::en, false},
+                          {"tavrik-fenrik", 0, AppLocale::ja, false},
+                          {"tavrik-gallix", 0, AppLocale::en, true}};
+    for (const Shot &s : shots) {
+        setDisplayMode(s.displayMode);
+        LocaleSettings::setLocale(s.locale);
+        open(s.device);
+        putFile("01", "x");
+        putFile("my macro", "x");
+        relist();
+        clickRow(page->fileList(), 0);
+        state().setSteps({"Press Key => L-Shift", "Wait msec => 100", "Write Key => a", "Release Key => L-Shift",
+                          "Macro => Macro.2"});
+        settle();
+        clickRow(page->stepList(), 2);
+        clickRow(page->paletteList(), 3);
+        press("saveButton");
+        if (s.busy) {
+            // A write that cannot open its port shows the overlay through its retries.
+            QTest::mouseClick(page->macroButtons()[0], Qt::LeftButton);
+            QTRY_VERIFY(page->overlay()->isLoading());
+        }
+        settle();
+        // Columns left to right, tops aligned.
+        const int files = page->fileList()->mapTo(page, QPoint()).x();
+        const int palette = page->paletteList()->mapTo(page, QPoint()).x();
+        const int steps = page->stepList()->mapTo(page, QPoint()).x();
+        const int iteration = page->iterationField()->mapTo(page, QPoint()).x();
+        EXPECT_LT(files, palette);
+        EXPECT_LT(palette + page->paletteList()->width(), steps);
+        EXPECT_LT(steps + page->stepList()->width(), iteration);
+        EXPECT_NEAR(page->fileList()->mapTo(page, QPoint()).y(), page->stepList()->mapTo(page, QPoint()).y(), 2);
+        EXPECT_NEAR(page->fileList()->mapTo(page, QPoint()).y(), page->paletteList()->mapTo(page, QPoint()).y(), 2);
+        EXPECT_LE(page->body()->sizeHint().width(), 1280) << "the page fits the window's first width";
+        if (s.busy) {
+            const QRect over(page->overlay()->mapTo(page, QPoint()), page->overlay()->size());
+            EXPECT_GE(over.top(), page->titleBar()->height()) << "the title bar and back arrow stay free";
+            EXPECT_TRUE(over.contains(page->stepList()->mapTo(page, QPoint(5, 5))));
+        }
+        if (hold > 0) {
+            fprintf(stderr, "holding %s\n", s.device);
+            fflush(stderr);
+            testenv::spin(hold);
+        }
+        if (s.busy)
+            QTRY_VERIFY_WITH_TIMEOUT(!page->overlay()->isLoading(), 15000);
+        stack->close(page);
+        settle();
+    }
 }

@@ -10,6 +10,7 @@
 #include "common/async.h"
 #include "common/theme.h"
 #include "common/widget/dropdown_item.h"
+#include <QAbstractItemView>
 #include "common/widget/overlay_loading.h"
 #include "common/widget/page_stack.h"
 #include "common/widget/tn.h"
@@ -425,3 +426,18 @@ TEST(StartUp, SetUpFolderMoveAndWatchComeBeforeTheMainWindowScreen)
 }
 
 } // namespace
+
+// The open list of a side-panel chooser covers its whole framed box.
+TEST_F(MainWindow, AChoosersListIsAsWideAsItsBox)
+{
+    open();
+    DropdownItem *chooser = app->languageChooser();
+    QWidget *box = chooser->parentWidget();
+    ASSERT_EQ(box->objectName(), QStringLiteral("chooserBox"));
+    chooser->showPopup();
+    ASSERT_TRUE(waitFor([&] { return chooser->view()->isVisible(); }));
+    QWidget *popup = chooser->view()->window();
+    EXPECT_EQ(popup->width(), box->width());
+    EXPECT_EQ(popup->mapToGlobal(QPoint(0, 0)).x(), box->mapToGlobal(QPoint(0, 0)).x());
+    chooser->hidePopup();
+}

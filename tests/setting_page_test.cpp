@@ -408,3 +408,340 @@ TEST_F(SettingPageWidgets, EachScreenShowsExactlyItsKeys)
 }
 
 } // namespace
+
+namespace {
+
+// ---- the page's controls -----------------------------------------------------------
+
+struct Recorder {
+    QStringList calls;
+    SettingPageActions actions()
+    {
+        SettingPageActions a;
+        a.dropdown = [this](const QString &n, const QString &t) { calls << "dropdown " + n + "=" + t; };
+        a.ledDrag = [this](const QString &c, double v) { calls << QStringLiteral("drag %1 %2").arg(c).arg(v); };
+        a.ledRelease = [this](const QString &c, double v) {
+            calls << QStringLiteral("release %1 %2").arg(c).arg(v);
+        };
+        a.keyPressed = [this](const QString &id) { calls << "key " + id; };
+        a.button = [this](const QString &b) { calls << "button " + b; };
+        a.firmwareUpdate = [this] { calls << "firmware"; };
+        a.stickAdjustment = [this] { calls << "stick"; };
+        a.macroEditor = [this] { calls << "macro"; };
+        a.allKeyClear = [this] { calls << "clear"; };
+        a.mouseSetting = [this] { calls << "mouse"; };
+        a.otherSetting = [this] { calls << "other"; };
+        return a;
+    }
+};
+
+struct PageRig {
+    Recorder rec;
+    SettingPage page{rec.actions()};
+    ParamMap params{{"channel", 0}, {"mode", 0}, {"keyboard", 0}, {"ledR", 0}, {"ledG", 0}, {"ledB", 0}};
+    KeyMap keys;
+    SettingPageModel model;
+
+    PageRig(int ledMax = 127, int factor = 2, QStringList modes = {"Work", "Game", "Mouse", "Pad"})
+    {
+        model.deviceName = "tavrik-quimbel";
+        model.direction = "std";
+        model.channels = {"1", "2", "3", "4"};
+        model.modes = modes;
+        model.ledMax = ledMax;
+        model.swatchFactor = factor;
+        model.params = &params;
+        model.keys = &keys;
+        build();
+        page.resize(1600, 1000);
+        page.show();
+        QApplication::processEvents();
+    }
+    void build()
+    {
+        KeyAreaContext ctx{"std", &params, model.modes, gallixStickEmulate(), 0};
+        model.keyArea = quimbelarea::buildKeyLayout(ctx);
+        page.build(model);
+    }
+};
+
+TEST_F(SettingPageWidgets, SliderStopsReachEveryValue)
+{
+    struct Row {
+        int max, position;
+        double value;
+        int rounded;
+    };
+    // 128 divisions of 0..127 and 32 of 0..31: neighbouring stops round alike.
+    const Row rows[] = {{127, 64, 63.5, 64}, {127, 65, 64.4921875, 64}, {127, 128, 127, 127}, {127, 1, 0.9921875, 1},
+                        {31, 16, 15.5, 16},  {31, 17, 16.46875, 16},   {31, 32, 31, 31},      {31, 0, 0, 0}};
+    for (const Row &r : rows) {
+        LedSliderRow row("ledR", r.max);
+        EXPECT_EQ(row.slider()->maximum(), r.max + 1);
+        EXPECT_DOUBLE_EQ(row.valueAt(r.position), r.value);
+        EXPECT_EQ(std::lround(row.valueAt(r.position)), r.rounded);
+    }
+}
+
+TEST_F(SettingPageWidgets, ADragStoresAndOnlyTheReleaseWrites)
+{
+    for (int max : {127, 31}) {
+        PageRig rig(max, max == 127 ? 2 : 8);
+        QSlider *red = rig.page.ledRow(0)->slider();
+        red->setSliderDown(true);
+        red->setValue(max + 1);
+        red->setValue(max / 2 + 1);
+        EXPECT_FALSE(rig.rec.calls.join(",").contains("release")) << rig.rec.calls.join(",").toStdString();
+        ASSERT_EQ(rig.rec.calls.size(), 2);
+        EXPECT_EQ(rig.rec.calls[0], QStringLiteral("drag ledR %1").arg(max));
+        red->setSliderDown(false);
+        EXPECT_EQ(rig.rec.calls.last(), QStringLiteral("release ledR %1").arg(double(max / 2 + 1) * max / (max + 1)));
+        // By keyboard a step writes at once.
+        rig.rec.calls.clear();
+        red->setFocus();
+        QTest::keyClick(red, Qt::Key_Right);
+        EXPECT_EQ(rig.rec.calls.size(), 2);
+        EXPECT_TRUE(rig.rec.calls.last().startsWith("release ledR"));
+    }
+}
+
+TEST_F(SettingPageWidgets, RebuildsDuringADragKeepTheThumbAndTheWidgets)
+{
+    PageRig rig;
+    QSlider *green = rig.page.ledRow(1)->slider();
+    const int builds = rig.page.keyAreaBuilds();
+    QWidget *area = rig.page.keyArea();
+    green->setSliderDown(true);
+    green->setValue(100);
+    rig.params.insert("ledG", 20); // what a rebuild might bring meanwhile
+    rig.keys.insert("1", "a");
+    rig.build();
+    EXPECT_EQ(green->value(), 100);
+    EXPECT_EQ(rig.page.ledRow(1)->valueText()->text(), "20");
+    EXPECT_EQ(rig.page.keyAreaBuilds(), builds);
+    EXPECT_EQ(rig.page.keyArea(), area);
+    EXPECT_EQ(rig.page.keyButton("1")->text(), "1 : a");
+    green->setSliderDown(false);
+    rig.build();
+    EXPECT_EQ(green->value(), rig.page.ledRow(1)->positionOf(20));
+    // Another mode is another shape: the area is made anew.
+    rig.params.insert("mode", 2);
+    rig.build();
+    EXPECT_EQ(rig.page.keyAreaBuilds(), builds + 1);
+}
+
+TEST_F(SettingPageWidgets, SwatchFollowsTheStoredColour)
+{
+    struct Row {
+        int max, factor, r, g, b;
+        QColor expected;
+    };
+    const Row rows[] = {{127, 2, 0, 0, 0, QColor(0, 0, 0)},      {127, 2, 127, 127, 127, QColor(255, 255, 255)},
+                        {127, 2, 64, 0, 1, QColor(186, 0, 28)},  {31, 8, 31, 16, 1, QColor(252, 186, 53)},
+                        {31, 8, 0, 0, 0, QColor(0, 0, 0)},       {127, 2, 255, 255, -3, QColor(93, 93, 0)}};
+    for (const Row &r : rows) {
+        PageRig rig(r.max, r.factor);
+        rig.params.insert("ledR", r.r);
+        rig.params.insert("ledG", r.g);
+        rig.params.insert("ledB", r.b);
+        rig.build();
+        EXPECT_EQ(rig.page.swatch()->color(), r.expected) << r.r << "," << r.g << "," << r.b;
+        EXPECT_EQ(rig.page.ledRow(0)->valueText()->text(), QString::number(r.r));
+        EXPECT_EQ(rig.page.ledRow(2)->valueText()->text(), QString::number(r.b));
+        // The thumb clamps to the track.
+        EXPECT_EQ(rig.page.ledRow(0)->slider()->value(), std::clamp(rig.page.ledRow(0)->positionOf(r.r), 0, r.max + 1));
+    }
+}
+
+TEST_F(SettingPageWidgets, OutOfRangeIndicesShowNothingAndStillTakeAChoice)
+{
+    PageRig rig;
+    for (const char *name : {"channel", "mode", "keyboard", "senseFwd", "senseLeft", "senseBwd", "senseRight",
+                             "stickMode", "senseFwd2", "ledR", "ledG", "ledB"})
+        rig.params.insert(name, 255);
+    rig.build();
+    EXPECT_EQ(rig.page.channelDropdown()->shownText(), "");
+    EXPECT_EQ(rig.page.keyboardDropdown()->shownText(), "");
+    EXPECT_EQ(rig.page.modeDropdown()->shownText(), "");
+    // Mode 255 shows the panels of the first mode, Work.
+    ASSERT_NE(rig.page.areaDropdown("senseFwd"), nullptr);
+    EXPECT_EQ(rig.page.areaDropdown("senseFwd")->shownText(), "");
+    EXPECT_NE(rig.page.keyButton("Fwd"), nullptr);
+    EXPECT_EQ(rig.page.ledRow(0)->valueText()->text(), "255");
+    rig.page.channelDropdown()->activated(2);
+    rig.page.areaDropdown("senseFwd")->activated(4);
+    EXPECT_EQ(rig.rec.calls, QStringList({"dropdown channel=3", "dropdown senseFwd=Normal"}));
+}
+
+TEST_F(SettingPageWidgets, ModeDropdownAndStickButtonFollowTheModel)
+{
+    for (bool withModes : {true, false})
+        for (bool stick : {true, false}) {
+            PageRig rig(127, 2, withModes ? QStringList{"Mouse", "Scroll", "Key"} : QStringList{});
+            rig.model.stickAdjustment = stick;
+            rig.build();
+            EXPECT_EQ(rig.page.modeDropdown()->isVisible(), withModes);
+            EXPECT_EQ(rig.page.button("stickAdjustment")->isVisible(), stick);
+            EXPECT_EQ(rig.page.button("stickAdjustment")->text(), "Stick Adjustment");
+        }
+}
+
+TEST_F(SettingPageWidgets, EveryButtonReportsItsAction)
+{
+    PageRig rig;
+    rig.model.stickAdjustment = true;
+    rig.build();
+    for (const char *name : {"firmwareUpdate", "stickAdjustment", "macroEditor", "allKeyClear", "mouseRelatedSetting",
+                             "preference"})
+        QTest::mouseClick(rig.page.button(name), Qt::LeftButton);
+    QTest::mouseClick(rig.page.keyButton("P2"), Qt::LeftButton);
+    QTest::mouseClick(rig.page.button(quimbelarea::dialsTab), Qt::LeftButton);
+    EXPECT_EQ(rig.rec.calls, QStringList({"firmware", "stick", "macro", "clear", "mouse", "other", "key P2",
+                                          "button tab:dials"}));
+    const std::pair<const char *, const char *> texts[] = {
+        {"firmwareUpdate", "Firmware Update"}, {"macroEditor", "Macro Editor"}, {"allKeyClear", "All Key Clear"},
+        {"mouseRelatedSetting", "Mouse Setting"}, {"preference", "Other Setting"}};
+    for (const auto &[name, text] : texts)
+        EXPECT_EQ(rig.page.button(name)->text(), text);
+}
+
+TEST_F(SettingPageWidgets, TheOverlayTakesThePointer)
+{
+    PageRig rig;
+    rig.model.isLoading = true;
+    rig.build();
+    ASSERT_NE(rig.page.overlay(), nullptr);
+    EXPECT_TRUE(rig.page.overlay()->isVisible());
+    KeyButton *key = rig.page.keyButton("1");
+    const QPoint at = key->mapTo(rig.page.window(), key->rect().center());
+    QWidget *hit = rig.page.window()->childAt(at);
+    EXPECT_EQ(hit, rig.page.overlay());
+    rig.model.isLoading = false;
+    rig.build();
+    EXPECT_FALSE(rig.page.overlay()->isVisible());
+    EXPECT_EQ(rig.page.window()->childAt(at), key);
+}
+
+TEST_F(SettingPageWidgets, LanguageAndDisplayModeShowAtTheNextBuild)
+{
+    PageRig rig;
+    EXPECT_EQ(rig.page.channelDropdown()->accessibleName(), "channel");
+    EXPECT_EQ(rig.page.findChild<TN *>()->color(), QColor(Qt::black));
+    LocaleSettings::setLocale(AppLocale::ja);
+    rig.build();
+    EXPECT_EQ(rig.page.button("allKeyClear")->text(), QString::fromUtf8("全キー消去"));
+    EXPECT_EQ(rig.page.presets()->heading()->text(), QString::fromUtf8("プリセットファイル"));
+    // The fixed texts stay.
+    EXPECT_EQ(rig.page.button(quimbelarea::keysTab)->text(), "Keys");
+    setDisplayMode(1);
+    rig.build();
+    EXPECT_EQ(rig.page.presets()->heading()->color(), QColor(Qt::white));
+    EXPECT_EQ(PresetPanel::highlightColor(), QColor(88, 88, 88));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SettingPageWidgets, PanelsFollowTheModesName)
+{
+    // What each panel holds, told by the ids and drop-downs it brings.
+    struct Panel {
+        QStringList keys, noKeys, dropdowns, noDropdowns;
+    };
+    const Panel work{{"Fwd", "Left", "Bwd", "Right"}, {"Fwd2"}, {"senseFwd", "senseLeft", "senseBwd", "senseRight"},
+                     {"senseFwd2", "stick"}};
+    const Panel game{{"Fwd2", "Fwd", "Left", "Bwd", "Right"}, {}, {"senseFwd2", "senseFwd", "senseRight"}, {"stick"}};
+    const Panel mouse{{}, {"Fwd", "Fwd2"}, {}, {"senseFwd", "senseFwd2", "stick"}};
+    const Panel pad{{}, {"Fwd", "Fwd2"}, {"stick", "senseFwd", "senseLeft", "senseBwd", "senseRight"}, {"senseFwd2"}};
+    struct Row {
+        Model model;
+        QString modeKey;
+        int mode;
+        const Panel *panel;
+    };
+    const Row rows[] = {
+        {Model::Quimbel, "P2", 0, &work},  {Model::Quimbel, "P2", 1, &game}, {Model::Quimbel, "P2", 2, &mouse},
+        {Model::Quimbel, "P2", 3, &pad},   {Model::Quimbel, "P2", 7, &work}, {Model::Quimbel, "P2", 255, &work},
+        {Model::Quimbel, "P2", -1, &work}, {Model::Wenlo, "P1", 0, &game},   {Model::Wenlo, "P1", 1, &work},
+        {Model::Wenlo, "P1", 2, &mouse},   {Model::Wenlo, "P1", 3, &pad},    {Model::Wenlo, "P1", 7, &game},
+        {Model::Wenlo, "P1", 255, &game},  {Model::Gallix, "P1", 0, &game},  {Model::Gallix, "P1", 1, &work},
+        {Model::Gallix, "P1", 2, &mouse},  {Model::Gallix, "P1", 3, &pad},   {Model::Gallix, "P1", 7, &game},
+        {Model::Gallix, "P1", 255, &game},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(QStringLiteral("model %1 mode %2").arg(int(r.model)).arg(r.mode).toStdString());
+        Placed p(r.model, "std", r.mode);
+        EXPECT_NE(p.page.keyButton(r.modeKey), nullptr);
+        for (const QString &id : r.panel->keys)
+            EXPECT_NE(p.page.keyButton(id), nullptr) << id.toStdString();
+        for (const QString &id : r.panel->noKeys)
+            EXPECT_EQ(p.page.keyButton(id), nullptr) << id.toStdString();
+        for (const QString &d : r.panel->dropdowns)
+            EXPECT_NE(p.page.areaDropdown(d), nullptr) << d.toStdString();
+        for (const QString &d : r.panel->noDropdowns)
+            EXPECT_EQ(p.page.areaDropdown(d), nullptr) << d.toStdString();
+        if (r.panel == &pad) {
+            EXPECT_NE(p.page.keyArea()->findChild<QLabel *>("picture:asset/img/stick-view.png"), nullptr);
+            EXPECT_EQ(p.page.keyButton(r.modeKey)->color(), keycolor::pink());
+            // The Pad panel's rows are labelled.
+            QStringList labels;
+            for (TN *t : p.page.keyArea()->findChildren<TN *>())
+                labels << t->text();
+            for (const char *l : {"X ", "Y ", "Z ", "Rz", "Stick Emulation", "Sensitivity"})
+                EXPECT_TRUE(labels.contains(l)) << l;
+        }
+    }
+}
+
+TEST_F(SettingPageWidgets, SensitivityAndStickDropdownsShowTheStoredEntry)
+{
+    struct Row {
+        QString name;
+        int value, mode;
+        QString shown;
+    };
+    const Row rows[] = {{"senseFwd", 4, 0, "Normal"},   {"senseRight", 8, 0, "Low4"}, {"senseLeft", 0, 0, "High4"},
+                        {"senseFwd2", 0, 1, "OFF"},     {"senseFwd2", 7, 1, "Ex-High"},
+                        {"stickMode", 2, 3, "Left and View"}, {"senseBwd", 9, 0, ""}, {"stickMode", 3, 3, ""}};
+    for (const Row &r : rows) {
+        Placed p(Model::Quimbel, "std", r.mode);
+        p.params.insert(r.name, r.value);
+        KeyAreaContext ctx{"std", &p.params, modesOf(Model::Quimbel), gallixStickEmulate(), 0};
+        SettingPageModel model;
+        model.params = &p.params;
+        model.keys = &p.keys;
+        model.keyArea = quimbelarea::buildKeyLayout(ctx);
+        p.page.build(model);
+        const QString dd = r.name == "stickMode" ? "stick" : r.name;
+        ASSERT_NE(p.page.areaDropdown(dd), nullptr) << dd.toStdString();
+        EXPECT_EQ(p.page.areaDropdown(dd)->shownText(), r.shown) << r.name.toStdString();
+    }
+}
+
+TEST_F(SettingPageWidgets, QuimbelTabsShowKeysOrDials)
+{
+    Placed keysTab(Model::Quimbel, "std", 0, 0);
+    EXPECT_NE(keysTab.page.keyButton("Z1"), nullptr);
+    EXPECT_EQ(keysTab.page.keyButton("D1Left1"), nullptr);
+    EXPECT_EQ(keysTab.page.button(quimbelarea::keysTab)->text(), "Keys");
+    EXPECT_EQ(keysTab.page.button(quimbelarea::dialsTab)->text(), "Dials");
+    for (const QString &dir : {QString("std"), QString("flip")}) {
+        Placed dials(Model::Quimbel, dir, 0, 1);
+        EXPECT_EQ(dials.page.keyButton("Z1"), nullptr);
+        EXPECT_EQ(dials.page.keyButton("1"), nullptr);
+        // Columns: wheel, dial 1, dial 2, dial 3 (mirrored: the other way round).
+        const QStringList heads = dir == "std" ? QStringList{"P3", "P4", "P5", "P6"} : QStringList{"P6", "P5", "P4", "P3"};
+        for (int i = 1; i < heads.size(); ++i)
+            EXPECT_GT(dials.at(heads[i]).left(), dials.at(heads[i - 1]).left());
+        const QStringList dial1{"P4", "D1Left1", "D1Right1", "D1Left2", "D1Right2", "D1Left3", "D1Right3"};
+        for (int i = 1; i < dial1.size(); ++i)
+            EXPECT_EQ(dials.at(dial1[i]).top(), dials.at(dial1[i - 1]).bottom() + 1);
+        EXPECT_EQ(dials.page.keyButton("D2Left1")->color(), keycolor::lightBlue());
+        EXPECT_EQ(dials.page.keyButton("D3Left1")->color(), keycolor::brown());
+        EXPECT_EQ(dials.page.keyButton("D1Left1")->buttonSize(), QSize(170, 35));
+        EXPECT_EQ(dials.page.keyButton("Up1")->buttonSize(), QSize(150, 35));
+    }
+}
+
+} // namespace

@@ -190,3 +190,29 @@ TEST(WebAccess, RaisesWhenTheOpenerFails)
 }
 
 #include "web_test.moc"
+
+// A large body keeps only its head (one line says so); a body cut inside a
+// character drops that character.
+TEST(FetchWebData, KeepsOnlyTheFirst64KiB)
+{
+    QByteArray body = "LATESTVER45;\n";
+    body += QByteArray(64 * 1024, 'a');
+    body += "\xe6\x97\xa5 tail";
+    HttpStub server(response("200 OK", body));
+    testenv::Capture capture;
+    const QString text = testenv::run(fetchWebData(server.url(QStringLiteral("/big"))));
+    EXPECT_EQ(text.size(), 64 * 1024);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("LATESTVER45;\n")));
+    ASSERT_EQ(capture.log().size(), 1);
+    EXPECT_TRUE(capture.log()[0].startsWith(QStringLiteral("fetchWebData: only the first 64 KiB")));
+}
+
+// A redirect to a file is an error with its line, not an empty answer.
+TEST(FetchWebData, ARedirectToAFileLogsItsError)
+{
+    HttpStub server("HTTP/1.1 302 Found\r\nLocation: file:///etc/hostname\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    testenv::Capture capture;
+    EXPECT_EQ(testenv::run(fetchWebData(server.url(QStringLiteral("/moved")))), QString());
+    ASSERT_EQ(capture.log().size(), 1);
+    EXPECT_TRUE(capture.log()[0].startsWith(QStringLiteral("fetchWebData error:"))) << capture.log()[0].toStdString();
+}

@@ -115,6 +115,10 @@ TwoBankView::TwoBankView(std::shared_ptr<TwoBankState> state, QWidget *parent)
     services.askText = [self](QString label, QString initial) { return askOn(self, label, initial); };
     state_->setServices(std::move(services));
     connect(state_.get(), &TwoBankState::changed, this, &TwoBankView::render);
+    // What the settings frame and the tests read of any screen.
+    setProperty("deviceName", state_->deviceName());
+    setProperty("direction", state_->direction());
+    setProperty("address", state_->address());
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 16, 16, 16);

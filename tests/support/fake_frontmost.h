@@ -53,7 +53,8 @@ public:
         const FakeFrontmost::Answer a = d->frontmost.takeFirst();
         if (const auto *e = std::get_if<FakeFrontmost::Error>(&a))
             throw std::runtime_error(e->text.toStdString());
-        co_return std::get<std::optional<QString>>(a);
+        const std::optional<QString> name = std::get<std::optional<QString>>(a);
+        co_return name;
     }
 
     QCoro::Task<QStringList> runningNames() override
@@ -64,7 +65,9 @@ public:
             co_await tavrik::delay(d->runningMs);
         if (const auto *e = std::get_if<FakeFrontmost::Error>(&d->running))
             throw std::runtime_error(e->text.toStdString());
-        co_return std::get<QStringList>(d->running);
+        // A copy: QCoro moves from an lvalue given to co_return.
+        const QStringList names = std::get<QStringList>(d->running);
+        co_return names;
     }
 
 private:

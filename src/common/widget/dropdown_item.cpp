@@ -143,12 +143,15 @@ void DropdownItem::paintEvent(QPaintEvent *)
 
 void DropdownItem::showPopup()
 {
-    // The list opens as wide as the box, framed, over everything beneath it.
-    view()->setMinimumWidth(width());
+    // The list opens as wide as the box it sits in (a framed chooser box, or
+    // the drop-down itself), framed, over everything beneath it.
+    QWidget *box = parentWidget() && parentWidget()->objectName() == QLatin1String("chooserBox") ? parentWidget()
+                                                                                                  : this;
+    view()->setMinimumWidth(box->width());
     QComboBox::showPopup();
     if (QWidget *popup = view()->window(); popup && popup != window()) {
-        popup->setMinimumWidth(width());
-        popup->resize(std::max(popup->width(), width()), popup->height());
+        const QPoint left = box->mapToGlobal(QPoint(0, 0));
+        popup->setGeometry(left.x(), popup->y(), box->width(), popup->height());
         popup->raise();
     }
 }

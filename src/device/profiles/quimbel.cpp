@@ -1,6 +1,6 @@
 #include "device/profiles/quimbel.h"
 
-#include "device/profiles/placeholder_view.h"
+#include "device/channel_screen.h"
 #include "device/profiles/profile_lists.h"
 #include "device/profiles/profile_parts.h"
 #include "input/deviceUnique.h"
@@ -9,7 +9,7 @@ QString quimbelDirectionLabel(int direction) { return mountingDirectionLabel(dir
 
 QWidget *quimbelViewBuilder(const QString &deviceName, const QString &direction, const QString &address)
 {
-    return placeholderSettingsView("Quimbel", deviceName, direction, address);
+    return new QuimbelView(deviceName, direction, address);
 }
 
 const DeviceProfile &quimbelProfile()

@@ -1,6 +1,6 @@
 #include "device/profiles/rovane2.h"
 
-#include "device/profiles/placeholder_view.h"
+#include "device/channel_screen.h"
 #include "device/profiles/profile_lists.h"
 #include "device/profiles/profile_parts.h"
 #include "input/deviceUnique.h"
@@ -9,7 +9,7 @@ QString rovane2DirectionLabel(int direction) { return handednessDirectionLabel(d
 
 QWidget *rovane2ViewBuilder(const QString &deviceName, const QString &direction, const QString &address)
 {
-    return placeholderSettingsView("Rovane2", deviceName, direction, address);
+    return new Rovane2View(deviceName, direction, address);
 }
 
 const DeviceProfile &rovane2Profile()

@@ -1,6 +1,6 @@
 #include "device/profiles/sundra2.h"
 
-#include "device/profiles/placeholder_view.h"
+#include "device/channel_screen.h"
 #include "device/profiles/profile_lists.h"
 #include "device/profiles/profile_parts.h"
 #include "input/deviceUnique.h"
@@ -9,7 +9,7 @@ QString sundra2DirectionLabel(int direction) { return mountingDirectionLabel(dir
 
 QWidget *sundra2ViewBuilder(const QString &deviceName, const QString &direction, const QString &address)
 {
-    return placeholderSettingsView("Sundra2", deviceName, direction, address);
+    return new Sundra2View(deviceName, direction, address);
 }
 
 const DeviceProfile &sundra2Profile()

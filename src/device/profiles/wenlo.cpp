@@ -1,6 +1,6 @@
 #include "device/profiles/wenlo.h"
 
-#include "device/profiles/placeholder_view.h"
+#include "device/channel_screen.h"
 #include "device/profiles/profile_lists.h"
 #include "device/profiles/profile_parts.h"
 #include "input/deviceUnique.h"
@@ -9,7 +9,7 @@ QString wenloDirectionLabel(int direction) { return mountingDirectionLabel(direc
 
 QWidget *wenloViewBuilder(const QString &deviceName, const QString &direction, const QString &address)
 {
-    return placeholderSettingsView("Wenlo", deviceName, direction, address);
+    return new WenloView(deviceName, direction, address);
 }
 
 const DeviceProfile &wenloProfile()

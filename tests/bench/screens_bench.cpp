@@ -1,0 +1,72 @@
+// The channel screens with every key assigned: the time of one rebuild of
+// each screen (median of 50) and of one step of an LED drag. With
+// TAVRIK_SHOW="<model> <direction> <mode> <dark>" it shows that screen in a
+// window until it is closed, for screenshots.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSlider>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "common/theme.h"
+#include "common/widget/base_frame.h"
+#include "device/setting_page.h"
+#include "support/screen_rig.h"
+
+namespace {
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+TEST(ScreensBench, RebuildAndLedDrag)
+{
+    const QString show = qEnvironmentVariable("TAVRIK_SHOW");
+    if (!show.isEmpty()) {
+        const QStringList a = show.split(QLatin1Char(' '));
+        setDisplayMode(a.value(3).toInt());
+        auto rig = screenrig::open(a.value(0), a.value(1), a.value(2).toInt());
+        rig->window->resize(1280, 800);
+        rig->window->show();
+        QApplication::exec();
+        return;
+    }
+    std::printf("%-10s %-5s %12s %14s\n", "screen", "dir", "rebuild ms", "LED step ms");
+    for (const QString &model : screenrig::models()) {
+        for (const QString &direction : screenrig::directions(model)) {
+            auto rig = screenrig::open(model, direction, 0);
+            rig->window->resize(1280, 800);
+            rig->window->show();
+            QApplication::processEvents();
+            std::vector<double> rebuilds;
+            for (int i = 0; i < 50; ++i) {
+                QElapsedTimer t;
+                t.start();
+                rig->rebuild();
+                QApplication::processEvents();
+                rebuilds.push_back(t.nsecsElapsed() / 1e6);
+            }
+            // A drag over the red slider, one stop at a time, each drawn.
+            QSlider *slider = rig->page()->ledRow(0)->slider();
+            std::vector<double> steps;
+            slider->setSliderDown(true);
+            for (int p = 0; p <= slider->maximum(); ++p) {
+                QElapsedTimer t;
+                t.start();
+                slider->setValue(p);
+                rig->page()->repaint();
+                QApplication::processEvents();
+                steps.push_back(t.nsecsElapsed() / 1e6);
+            }
+            slider->setSliderDown(false);
+            std::printf("%-10s %-5s %12.2f %14.2f\n", qPrintable(model), qPrintable(direction), median(rebuilds),
+                        median(steps));
+        }
+    }
+}
+
+} // namespace

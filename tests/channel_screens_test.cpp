@@ -1,0 +1,455 @@
+// The seven channel screens on their real states and simulated devices: what
+// each control sends, the pages they open, the key buttons with the key
+// selection page, presets, and what the page shows of odd values.
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QSlider>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "common/theme.h"
+#include "common/widget/dialogs.h"
+#include "common/widget/dropdown_item.h"
+#include "common/widget/overlay_loading.h"
+#include "common/widget/tn.h"
+#include "device/view.h"
+#include "i18n/locale_settings.h"
+#include "keySelection.h"
+#include "support/screen_rig.h"
+#include "support/test_env.h"
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+using screenrig::portName;
+using shellrig::sim;
+using shellrig::waitFor;
+
+namespace {
+
+class Screens : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setDisplayMode(0);
+        LocaleSettings::setLocale(AppLocale::en);
+        ASSERT_TRUE(sim().ok()) << sim().loadError().toStdString();
+    }
+    void TearDown() override
+    {
+        setDisplayMode(0);
+        LocaleSettings::setLocale(AppLocale::en);
+    }
+};
+
+void choose(DropdownItem *d, const QString &text)
+{
+    ASSERT_NE(d, nullptr);
+    const int i = int(d->items().indexOf(text));
+    ASSERT_GE(i, 0) << text.toStdString();
+    emit d->activated(i);
+}
+
+// The writes after the first `from`, once there are at least `count` of them
+// and nothing more has come for a moment.
+QStringList writesAfter(int from, int count)
+{
+    waitFor([&] { return sim().writes(portName).size() >= from + count; }, 15000);
+    QTest::qWait(150);
+    return sim().writes(portName).mid(from);
+}
+
+KeySelection *keyPage(screenrig::Rig &rig)
+{
+    KeySelection *page = nullptr;
+    waitFor([&] { return (page = qobject_cast<KeySelection *>(rig.stack->top())) != nullptr; }, 5000);
+    return page;
+}
+
+template <typename Dialog>
+Dialog *dialog(screenrig::Rig &rig)
+{
+    Dialog *d = nullptr;
+    waitFor([&] { return (d = rig.window->findChild<Dialog *>()) != nullptr; }, 5000);
+    return d;
+}
+
+const QStringList kReload{"version;", "releaseWait;", "keyboard;", "channel01;"};
+
+struct Transcript {
+    const char *what;
+    QString model, direction;
+    int mode;
+    std::function<void(screenrig::Rig &)> act;
+    QStringList expected;
+};
+
+std::vector<Transcript> transcripts()
+{
+    auto pick = [](const char *name, const char *text) {
+        return [=](screenrig::Rig &rig) {
+            SettingPage *p = rig.page();
+            DropdownItem *d = QString(name) == "channel"    ? p->channelDropdown()
+                              : QString(name) == "mode"     ? p->modeDropdown()
+                              : QString(name) == "keyboard" ? p->keyboardDropdown()
+                                                            : p->areaDropdown(name);
+            choose(d, text);
+        };
+    };
+    return {
+        {"Sundra2 channel", "sundra2", "std", 0, pick("channel", "2"),
+         {"version;", "releaseWait;", "keyboard;", "channel02;"}},
+        {"Gallix channel 10", "gallix", "std", 0, pick("channel", "10"),
+         {"version;", "releaseWait;", "keyboard;", "channel10;"}},
+        {"Quimbel mode", "quimbel", "std", 0, pick("mode", "Game"), {"01001;", "complete;"}},
+        {"Rovane2 mode", "rovane2", "rh", 0, pick("mode", "Key"), {"01002;", "complete;"}},
+        {"Fenrik mode", "fenrik", "lh", 0, pick("mode", "Scroll"), {"01001;", "complete;"}},
+        {"Wenlo layout", "wenlo", "std", 0, pick("keyboard", "azerty"), QStringList{"00042;", "eepSave;"} + kReload},
+        {"Gallix layout", "gallix", "flip", 0, pick("keyboard", "qwertz"), QStringList{"00043;"} + kReload},
+        {"Quimbel sensitivity", "quimbel", "std", 0, pick("senseLeft", "Normal"), {"01064;", "complete;"}},
+        {"Wenlo Game Fwd2", "wenlo", "flip", 0, pick("senseFwd2", "OFF"), {"01120;", "complete;"}},
+        {"Gallix Game Fwd2", "gallix", "std", 0, pick("senseFwd2", "Ex-High"), {"01137;", "complete;"}},
+        {"Gallix Low4", "gallix", "std", 1, pick("senseRight", "Low4"), {"01088;", "complete;"}},
+        {"Quimbel stick", "quimbel", "flip", 3, pick("stick", "Left and View"), {"01092;", "complete;"}},
+        {"Gallix stick", "gallix", "std", 3, pick("stick", "Right Stick"), {"01091;", "complete;"}},
+        {"Wenlo Pad X", "wenlo", "std", 3, pick("senseFwd", "High4"), {"01050;", "complete;"}},
+    };
+}
+
+TEST_F(Screens, EachControlSendsItsCommands)
+{
+    for (const Transcript &t : transcripts()) {
+        SCOPED_TRACE(t.what);
+        if (!screenrig::hasScreen(t.model))
+            continue;
+        auto rig = screenrig::open(t.model, t.direction, t.mode);
+        ASSERT_TRUE(rig);
+        const int from = int(sim().writes(portName).size());
+        t.act(*rig);
+        EXPECT_EQ(writesAfter(from, int(t.expected.size())), t.expected);
+    }
+}
+
+TEST_F(Screens, TheChannelAndLayoutShowAtOnceTheOthersAfterTheirWrite)
+{
+    auto rig = screenrig::open("quimbel", "std", 0);
+    ASSERT_TRUE(rig);
+    SettingPage *p = rig->page();
+    // Shown with the next turn of the loop, before any exchange.
+    choose(p->keyboardDropdown(), "qwertz");
+    QApplication::processEvents();
+    EXPECT_EQ(p->keyboardDropdown()->shownText(), "qwertz");
+    ASSERT_TRUE(rig->waitLoaded(2));
+    choose(p->channelDropdown(), "3");
+    QApplication::processEvents();
+    EXPECT_EQ(p->channelDropdown()->shownText(), "3");
+    ASSERT_TRUE(rig->waitLoaded(3));
+    choose(p->channelDropdown(), "1");
+    ASSERT_TRUE(rig->waitLoaded(4));
+    EXPECT_EQ(p->modeDropdown()->shownText(), "Work");
+    // A mode write that fails leaves the drop-down and the panels as they were.
+    sim().addScript(portName, QByteArray(R"({"open": "write", "times": 5})"));
+    choose(p->modeDropdown(), "Pad");
+    EXPECT_EQ(p->modeDropdown()->shownText(), "Work");
+    ASSERT_TRUE(waitFor([&] { return rig->core()->statusText() == "Fail to write, Please retry."; }));
+    EXPECT_EQ(p->modeDropdown()->shownText(), "Work");
+    EXPECT_NE(p->keyButton("Fwd"), nullptr);
+    choose(p->modeDropdown(), "Pad");
+    ASSERT_TRUE(waitFor([&] { return p->modeDropdown()->shownText() == "Pad"; }));
+    EXPECT_NE(p->areaDropdown("stick"), nullptr);
+    EXPECT_EQ(p->keyButton("Fwd"), nullptr);
+}
+
+TEST_F(Screens, ASliderSendsOnlyWhenReleased)
+{
+    struct Row {
+        QString model, direction;
+        int first, second, stored;
+        QString command;
+    };
+    // The stops 63.5 and 64.49 (0..127 in 128) and 15.5 and 16.47 (0..31 in 32).
+    const Row rows[] = {{"quimbel", "std", 64, 65, 64, "010264;"}, {"gallix", "flip", 65, 64, 64, "010264;"},
+                        {"rovane", "rh", 16, 17, 16, "010216;"},   {"fenrik", "lh", 17, 16, 16, "010216;"}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.model.toStdString());
+        if (!screenrig::hasScreen(r.model))
+            continue;
+        auto rig = screenrig::open(r.model, r.direction, 0);
+        ASSERT_TRUE(rig);
+        const int from = int(sim().writes(portName).size());
+        QSlider *red = rig->page()->ledRow(0)->slider();
+        red->setSliderDown(true);
+        red->setValue(r.first);
+        QApplication::processEvents();
+        red->setValue(r.second);
+        ASSERT_TRUE(waitFor([&] { return rig->page()->ledRow(0)->valueText()->text() == QString::number(r.stored); }));
+        EXPECT_EQ(rig->core()->param("ledR"), r.stored);
+        QTest::qWait(100);
+        EXPECT_EQ(sim().writes(portName).size(), from) << "nothing during the drag";
+        red->setSliderDown(false);
+        EXPECT_EQ(writesAfter(from, 2), QStringList({r.command, "ledColor;"}));
+    }
+}
+
+TEST_F(Screens, AKeyButtonWritesWhatTheKeySelectionPageReturns)
+{
+    struct Row {
+        QString model, direction;
+        int mode;
+        QString key;
+        int index;
+    };
+    const Row rows[] = {{"wenlo", "std", 0, "Up2", 27},  {"wenlo", "flip", 1, "Up3", 28},
+                        {"rovane2", "rh", 0, "Up3", 29}, {"rovane2", "lh", 0, "Down3", 30},
+                        {"sundra2", "flip", 0, "9", 8},  {"gallix", "std", 0, "Fwd2", 54},
+                        {"fenrik", "rh", 0, "P2", 0},    {"quimbel", "std", 0, "Z1", 17}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE((r.model + " " + r.key).toStdString());
+        if (!screenrig::hasScreen(r.model))
+            continue;
+        auto rig = screenrig::open(r.model, r.direction, r.mode);
+        ASSERT_TRUE(rig);
+        KeyButton *b = rig->page()->keyButton(r.key);
+        ASSERT_NE(b, nullptr);
+        const QString before = b->assignment();
+        EXPECT_TRUE(before.startsWith("L-Shift + ")) << before.toStdString();
+        const int from = int(sim().writes(portName).size());
+
+        // Cancel: nothing written, nothing changed.
+        QTest::mouseClick(b, Qt::LeftButton);
+        KeySelection *page = keyPage(*rig);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->state().initialText(), before);
+        EXPECT_EQ(page->state().fromMacro(), 0);
+        EXPECT_EQ(page->state().params(), rig->core()->params());
+        QTest::mouseClick(page->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return rig->stack->depth() == 1; }));
+        QTest::qWait(100);
+        EXPECT_EQ(sim().writes(portName).size(), from);
+        EXPECT_EQ(rig->page()->keyButton(r.key)->assignment(), before);
+
+        // OK with "b": the four cells of the key's index, then "complete;".
+        QTest::mouseClick(rig->page()->keyButton(r.key), Qt::LeftButton);
+        page = keyPage(*rig);
+        ASSERT_NE(page, nullptr);
+        page->state().setKey("b");
+        QTest::mouseClick(page->findChild<QPushButton *>("okButton"), Qt::LeftButton);
+        const QString k = QString::number(r.index).rightJustified(2, '0');
+        EXPECT_EQ(writesAfter(from, 5),
+                  QStringList({"10" + k + "98;", "20" + k + "0;", "70" + k + "0;", "60" + k + "0;", "complete;"}));
+        ASSERT_TRUE(waitFor([&] { return rig->page()->keyButton(r.key)->assignment() == "b"; }));
+        EXPECT_EQ(rig->page()->keyButton(r.key)->text(), r.key + " : b");
+    }
+}
+
+TEST_F(Screens, AllKeyClearAfterTheQuestion)
+{
+    struct Row {
+        QString model, direction;
+        int keys;
+        bool complete;
+    };
+    const Row rows[] = {{"sundra2", "std", 9, false}, {"fenrik", "rh", 20, true}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.model.toStdString());
+        if (!screenrig::hasScreen(r.model))
+            continue;
+        auto rig = screenrig::open(r.model, r.direction, 0);
+        ASSERT_TRUE(rig);
+        const int from = int(sim().writes(portName).size());
+        QTest::mouseClick(rig->page()->button("allKeyClear"), Qt::LeftButton);
+        GeneralDialog *d = dialog<GeneralDialog>(*rig);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->messageText()->text(), "Are you sure you wan to delete?");
+        QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
+        QTest::qWait(100);
+        EXPECT_EQ(sim().writes(portName).size(), from);
+        QTest::mouseClick(rig->page()->button("allKeyClear"), Qt::LeftButton);
+        d = dialog<GeneralDialog>(*rig);
+        ASSERT_NE(d, nullptr);
+        QTest::mouseClick(d->okButton(), Qt::LeftButton);
+        const int total = 4 * r.keys + (r.complete ? 1 : 0);
+        const QStringList w = writesAfter(from, total);
+        ASSERT_EQ(w.size(), total);
+        EXPECT_EQ(w.first(), "10000;");
+        EXPECT_EQ(w.contains("complete;"), r.complete);
+        ASSERT_TRUE(waitFor([&] { return !rig->core()->isLoading(); }));
+        for (KeyButton *b : rig->page()->keyButtons())
+            EXPECT_EQ(b->assignment(), "") << b->keyId().toStdString();
+    }
+}
+
+TEST_F(Screens, ADoubleClickOnAPresetSelectsAndAppliesIt)
+{
+    struct Row {
+        QString model, direction, content, firstWrite;
+    };
+    QStringList image{"tavrik-sundra2"};
+    for (int i = 0; i < 450; ++i)
+        image << "255";
+    QStringList labelled{"tavrik-fenrik"};
+    for (const QString &id : arrayFenrikFunction())
+        labelled << id + " :_ ";
+    for (int i = 0; i < 28; ++i)
+        labelled << "p :_ 0";
+    const Row rows[] = {{"sundra2", "std", image.join('\n'), "FS:WRITE:/remote/preset.dat:"},
+                        {"fenrik", "rh", labelled.join('\n'), "00990;"}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.model.toStdString());
+        if (!screenrig::hasScreen(r.model))
+            continue;
+        const QString folder = testenv::dataFolder() + "/user/preset/tavrik-" + r.model;
+        QDir().mkpath(folder);
+        for (const char *name : {"first", "second"}) {
+            QFile f(folder + "/" + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(r.content.toUtf8());
+        }
+        auto rig = screenrig::open(r.model, r.direction, 0);
+        ASSERT_TRUE(rig);
+        QListWidget *list = rig->page()->presets()->list();
+        ASSERT_TRUE(waitFor([&] { return list->count() == 2; }));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        ASSERT_TRUE(waitFor([&] { return list->item(0)->background().color() == QColor(201, 201, 201); }));
+        EXPECT_EQ(rig->core()->selectedPreset(), 0);
+        EXPECT_EQ(sim().writes(portName).filter("FS:").size() + sim().writes(portName).filter("00990;").size(), 0);
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        const int from = int(sim().writes(portName).size());
+        const QPoint second = list->visualItemRect(list->item(1)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
+        ASSERT_TRUE(waitFor([&] { return rig->core()->selectedPreset() == 1; }));
+        const QStringList w = writesAfter(from, 1);
+        ASSERT_FALSE(w.isEmpty());
+        EXPECT_TRUE(w.first().startsWith(r.firstWrite)) << w.first().toStdString();
+        ASSERT_TRUE(waitFor([&] { return rig->core()->statusText() == "Preset file loaded."; }, 20000));
+        EXPECT_EQ(list->item(1)->background().color(), QColor(201, 201, 201));
+    }
+}
+
+TEST_F(Screens, ThePagesOpenWithTheScreensValues)
+{
+    auto rig = screenrig::open("quimbel", "std", 0);
+    ASSERT_TRUE(rig);
+    for (const char *name : {"firmwareUpdate", "stickAdjustment", "macroEditor", "mouseRelatedSetting", "preference"}) {
+        SCOPED_TRACE(name);
+        QPushButton *b = rig->page()->button(name);
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(b->isVisible());
+        QTest::mouseClick(b, Qt::LeftButton);
+        ASSERT_EQ(rig->stack->depth(), 2);
+        QWidget *top = rig->stack->top();
+        EXPECT_NE(top, nullptr);
+        rig->stack->close(top);
+        ASSERT_TRUE(waitFor([&] { return rig->stack->depth() == 1; }));
+    }
+}
+
+TEST_F(Screens, EachModelShowsItsPartsOfThePage)
+{
+    struct Row {
+        QString model;
+        QStringList channels, modes;
+        bool stick, oneRow;
+        QSize picture;
+        int ledMax;
+    };
+    const QStringList four{"1", "2", "3", "4"};
+    const QStringList ten{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+    const QStringList trackModes{"Mouse", "Scroll", "Key"};
+    const Row rows[] = {
+        {"sundra2", four, {}, false, true, QSize(300, 250), 127},
+        {"rovane2", ten, trackModes, false, true, QSize(300, 250), 127},
+        {"quimbel", four, {"Work", "Game", "Mouse", "Pad"}, true, true, QSize(300, 250), 127},
+        {"wenlo", four, {"Game", "Work", "Mouse", "Pad"}, true, true, QSize(300, 250), 127},
+        {"gallix", ten, {"Game", "Work", "Mouse", "Pad"}, true, true, QSize(300, 250), 127},
+        {"rovane", ten, trackModes, false, false, QSize(270, 240), 31},
+        {"fenrik", {"1", "2", "3", "4", "5"}, trackModes, false, false, QSize(270, 270), 31},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.model.toStdString());
+        if (!screenrig::hasScreen(r.model))
+            continue;
+        auto rig = screenrig::open(r.model, screenrig::directions(r.model).first(), 0);
+        ASSERT_TRUE(rig);
+        SettingPage *p = rig->page();
+        EXPECT_EQ(p->channelDropdown()->items(), r.channels);
+        EXPECT_EQ(p->modeDropdown()->isVisible(), !r.modes.isEmpty());
+        if (!r.modes.isEmpty())
+            EXPECT_EQ(p->modeDropdown()->items(), r.modes);
+        EXPECT_EQ(p->button("stickAdjustment")->isVisible(), r.stick);
+        EXPECT_EQ(p->picture()->parentWidget()->size(), r.picture);
+        EXPECT_EQ(p->ledRow(0)->max(), r.ledMax);
+        // One row: the mode drop-down beside the channel's; two: under it.
+        const int dy = p->modeDropdown()->mapTo(p, QPoint()).y() - p->channelDropdown()->mapTo(p, QPoint()).y();
+        if (!r.modes.isEmpty())
+            EXPECT_EQ(dy == 0, r.oneRow) << dy;
+        EXPECT_EQ(p->keyboardDropdown()->items(), QStringList({"qwerty", "qwerty-jis", "azerty", "qwertz"}));
+        EXPECT_TRUE(p->button("allKeyClear")->isVisible());
+    }
+}
+
+TEST_F(Screens, UnsetValuesShowWithoutFailure)
+{
+    QJsonObject unset;
+    for (int o = 0; o < 50; ++o)
+        unset[QString::number(100 + o).rightJustified(4, '0')] = 255;
+    for (const QString &model : screenrig::models()) {
+        SCOPED_TRACE(model.toStdString());
+        if (!screenrig::hasScreen(model))
+            continue;
+        auto rig = screenrig::open(model, screenrig::directions(model).last(), 0, false, unset);
+        ASSERT_TRUE(rig);
+        SettingPage *p = rig->page();
+        EXPECT_EQ(p->ledRow(0)->valueText()->text(), "255");
+        const int c = swatchComponent(255, p->ledRow(0)->max() == 127 ? 2 : 8);
+        EXPECT_EQ(p->swatch()->color(), QColor(c, c, c));
+        if (p->modeDropdown()->isVisible())
+            EXPECT_EQ(p->modeDropdown()->shownText(), "");
+        for (KeyButton *b : p->keyButtons())
+            EXPECT_EQ(b->text(), b->keyId() + " : ");
+        // A choice is still taken.
+        const int from = int(sim().writes(portName).size());
+        if (p->modeDropdown()->isVisible()) {
+            choose(p->modeDropdown(), p->modeDropdown()->items().first());
+            EXPECT_EQ(writesAfter(from, 2), QStringList({"01000;", "complete;"}));
+        }
+    }
+}
+
+TEST_F(Screens, TheOverlayCoversTheScreenWhileItReads)
+{
+    auto rig = screenrig::open("rovane2", "rh", 0, true, {}, false);
+    ASSERT_TRUE(rig);
+    ASSERT_TRUE(waitFor([&] { return rig->page()->overlay() && rig->page()->overlay()->isVisible(); }));
+    OverlayLoading *o = rig->page()->overlay();
+    EXPECT_TRUE(rig->core()->isLoading());
+    KeyButton *b = rig->page()->keyButton("1");
+    const QPoint at = b->mapTo(rig->window.get(), b->rect().center());
+    EXPECT_EQ(rig->window->childAt(at), o);
+    QTest::mouseClick(rig->window.get(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(rig->stack->depth(), 1);
+    ASSERT_TRUE(rig->waitLoaded());
+    EXPECT_FALSE(o->isVisible());
+}
+
+TEST_F(Screens, LanguageAndDisplayModeSwitch)
+{
+    auto rig = screenrig::open("quimbel", "std", 1);
+    ASSERT_TRUE(rig);
+    SettingPage *p = rig->page();
+    EXPECT_EQ(p->button("macroEditor")->text(), "Macro Editor");
+    LocaleSettings::setLocale(AppLocale::ja);
+    ASSERT_TRUE(waitFor([&] { return p->button("macroEditor")->text() == QString::fromUtf8("マクロ編集"); }));
+    QStringList texts;
+    for (TN *t : p->keyArea()->findChildren<TN *>())
+        texts << t->text();
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("カテゴリ")));
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("Fwd2 感度")));
+    EXPECT_EQ(p->button(quimbelarea::dialsTab)->text(), "Dials");
+    setDisplayMode(1);
+    ASSERT_TRUE(waitFor([&] { return p->presets()->heading()->color() == QColor(Qt::white); }));
+    EXPECT_EQ(p->keyButton("1")->color(), keycolor::indigo());
+}
+
+} // namespace
