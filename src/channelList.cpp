@@ -47,6 +47,13 @@ void paintIcon(QToolButton *b, const QColor &colour)
     b->setIcon(glyphIcon(char32_t(b->property("glyph").toUInt()), GlyphStyle::solid, 18, colour));
 }
 
+// A rebuild runs on every change: a style is applied again only when the display mode changed it.
+void restyle(QWidget *w, const QString &css)
+{
+    if (w->styleSheet() != css)
+        w->setStyleSheet(css);
+}
+
 QString listStyle()
 {
     return QStringLiteral("border: 1px solid %1; border-radius: 4px; background: transparent;")
@@ -164,13 +171,13 @@ void ChannelList::render()
     paintIcon(reload_, text);
     enabled_->setText(t.autoChannel().enableAutoChannel());
     enabled_->setChecked(s.enabled());
-    enabled_->setStyleSheet(QStringLiteral("QCheckBox { color: %1; }").arg(cssColor(text)));
-    running_->setStyleSheet(QStringLiteral("QListWidget { %1 color: %2; padding: 4px; }"
-                                           "QListWidget::item { padding: 4px; }")
-                                .arg(listStyle(), cssColor(text)));
-    rowsHost_->parentWidget()->parentWidget()->setStyleSheet(
-        QStringLiteral("QScrollArea#registeredApps { %1 } QWidget#rows { background: transparent; }")
-            .arg(listStyle()));
+    restyle(enabled_, QStringLiteral("QCheckBox { color: %1; }").arg(cssColor(text)));
+    restyle(running_, QStringLiteral("QListWidget { %1 color: %2; padding: 4px; }"
+                                     "QListWidget::item { padding: 4px; }")
+                          .arg(listStyle(), cssColor(text)));
+    restyle(rowsHost_->parentWidget()->parentWidget(),
+            QStringLiteral("QScrollArea#registeredApps { %1 } QWidget#rows { background: transparent; }")
+                .arg(listStyle()));
     renderRunning();
     renderRows();
     overlay()->setState(s.isLoading());
@@ -247,7 +254,7 @@ void ChannelList::renderRows()
         row.name->setText(row.name->fontMetrics().elidedText(name, Qt::ElideRight, kNameWidth));
         row.name->setToolTip(name);
         row.name->setAccessibleName(name);
-        row.name->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(text)));
+        restyle(row.name, QStringLiteral("color: %1;").arg(cssColor(text)));
         row.channel->setName(QString::number(i));
         row.channel->setItems(s.channelItems(i));
         row.channel->setValue(s.channelText(i));

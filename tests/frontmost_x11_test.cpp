@@ -164,14 +164,16 @@ TEST(X11ProcessNames, FromTheExecutableElseTheCommandLine)
     write(folder(12) + "/cmdline", QByteArray("python3\0script.py\0", 18));
     write(folder(13) + "/cmdline", QByteArray());
     folder(14);
+    // Another instance of this program, such as an image window.
+    QFile::link(QCoreApplication::applicationFilePath(), folder(16) + "/exe");
+    EXPECT_EQ(X11FrontmostApps::processName(root, 16), kOwnProcessName);
     EXPECT_EQ(X11FrontmostApps::processName(root, 10), QStringLiteral("tool-gui"));
     EXPECT_EQ(X11FrontmostApps::processName(root, 11), QStringLiteral("firefox"));
     EXPECT_EQ(X11FrontmostApps::processName(root, 12), QStringLiteral("python3"));
     EXPECT_EQ(X11FrontmostApps::processName(root, 13), std::nullopt);
     EXPECT_EQ(X11FrontmostApps::processName(root, 14), std::nullopt);
     EXPECT_EQ(X11FrontmostApps::processName(root, 15), std::nullopt);
-    EXPECT_EQ(X11FrontmostApps::processName("/proc", QCoreApplication::applicationPid()),
-              QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    EXPECT_EQ(X11FrontmostApps::processName("/proc", QCoreApplication::applicationPid()), kOwnProcessName);
 }
 
 // ---------------------------------------------------------------- the whole program
@@ -252,24 +254,37 @@ TEST_F(X11, TheProgramSwitchesTheEnabledPortsAsTheActiveWindowChanges)
     } stop{program};
 
     auto changes = [&](const QString &portName) { return channelChanges(writesIn(trace).value(portName)); };
+    QByteArray printed;
+    auto output = [&] {
+        printed += program.readAll();
+        return QString::fromUtf8(printed);
+    };
     ASSERT_TRUE(waitFor([&] { return changes(p1).size() == 1 && changes(p2).size() == 1; }, 60000))
-        << program.readAll().toStdString();
+        << output().toStdString();
     EXPECT_EQ(changes(p1), QStringList{"chlchg02;"});
     EXPECT_EQ(changes(p2), QStringList{"chlchg04;"});
 
     wm->setActive(b);
     ASSERT_TRUE(waitFor([&] { return changes(p1).size() == 2 && changes(p2).size() == 2; }, 60000))
-        << program.readAll().toStdString();
+        << output().toStdString();
     EXPECT_EQ(changes(p1), (QStringList{"chlchg02;", "chlchg03;"}));
     EXPECT_EQ(changes(p2), (QStringList{"chlchg04;", "chlchg04;"}));
 
+    // The program's own window: skipped, nothing is sent.
+    const xcb_window_t own = wm->window(program.processId());
+    wm->setActive(own);
+    ASSERT_TRUE(waitFor([&] { return output().contains("[tavrikkeysetting] Skipping channel change for this app"); },
+                        60000))
+        << output().toStdString();
     wm->setActive(a);
-    ASSERT_TRUE(waitFor([&] { return changes(p1).size() == 3; }, 60000)) << program.readAll().toStdString();
+    ASSERT_TRUE(waitFor([&] { return changes(p1).size() == 3 && changes(p2).size() == 3; }, 60000))
+        << output().toStdString();
     EXPECT_EQ(changes(p1).last(), "chlchg02;");
     EXPECT_TRUE(changes(p3).isEmpty());
-    const QString output = QString::fromUtf8(program.readAll());
-    EXPECT_TRUE(output.contains("Active window process: alphaapp")) << output.toStdString();
-    EXPECT_TRUE(output.contains("[" + p3 + "] Channel change is disabled")) << output.toStdString();
+    const QString all = output();
+    EXPECT_TRUE(all.contains("Active window process: alphaapp")) << all.toStdString();
+    EXPECT_TRUE(all.contains("Active window process: tavrikkeysetting")) << all.toStdString();
+    EXPECT_TRUE(all.contains("[" + p3 + "] Channel change is disabled")) << all.toStdString();
 }
 
 } // namespace

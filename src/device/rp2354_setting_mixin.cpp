@@ -408,6 +408,7 @@ void ChannelSettingCore::textUpdate(const QString &message, int seconds)
     if (!shown_)
         return;
     statusText_ = message;
+    emit statusShown(message);
     rebuild();
     tavrik::startDetached(clearStatusLater(seconds), QStringLiteral("status line"));
 }

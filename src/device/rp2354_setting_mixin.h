@@ -178,6 +178,8 @@ public:
 signals:
     // The state changed: the view redraws (it may gather several into one).
     void changed();
+    // A message went to the status line (textUpdate while shown).
+    void statusShown(const QString &message);
 
 protected:
     // The preset store's content callback; nothing when a preset cannot be made.

@@ -54,8 +54,9 @@ private:
 // Linux under X11: the process owning the root window's _NET_ACTIVE_WINDOW
 // (its _NET_WM_PID), and the distinct names of the windows of
 // _NET_CLIENT_LIST, sorted. A process is named by the file name of
-// /proc/PID/exe, else of the first word of /proc/PID/cmdline; this
-// program's own windows by kOwnProcessName.
+// /proc/PID/exe, else of the first word of /proc/PID/cmdline; the windows
+// of this program (its own process, or another instance of its executable,
+// such as an image window) by kOwnProcessName.
 class X11FrontmostApps : public FrontmostApps {
 public:
     // display: as in DISPLAY (empty: DISPLAY itself); procRoot: where the

@@ -13,6 +13,9 @@ std::optional<QString> X11FrontmostApps::processName(const QString &procRoot, qi
 {
     const QString folder = procRoot + u'/' + QString::number(pid);
     const QString exe = QFileInfo(folder + QStringLiteral("/exe")).symLinkTarget();
+    // An image window is another instance of this program: the program too.
+    if (!exe.isEmpty() && exe == QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath())
+        return kOwnProcessName;
     if (!exe.isEmpty()) {
         const QString name = QFileInfo(exe).fileName();
         if (!name.isEmpty())
