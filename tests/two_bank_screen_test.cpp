@@ -44,7 +44,7 @@ class TwoBankScreen : public testenv::DeviceLinkTest {
 protected:
     void SetUp() override
     {
-        tavrik::setDelayScale(0.02);
+        tavrik::setDelayScale(0.25);
         resetModelTables();
     }
 

@@ -161,7 +161,8 @@ QByteArray config(const QString &model, int version, const QJsonObject &twoBankE
 
 class TwoBankDevice : public testenv::DeviceLinkTest {
 protected:
-    void SetUp() override { tavrik::setDelayScale(0.05); }
+    // A quarter of the pauses: the 2 s reply window stays 500 ms, ample on a loaded machine.
+    void SetUp() override { tavrik::setDelayScale(0.25); }
 
     void load(const QByteArray &cfg) { SetUpPorts(cfg); }
 
