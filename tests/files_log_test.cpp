@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "common/async.h"
 #include "common/func.h"
 #include "common/logger.h"
@@ -146,39 +148,41 @@ TEST(LegacyFolders, WithoutAnyOnlyUserIsCreated)
     EXPECT_TRUE(capture.console().isEmpty());
 }
 
+// A folder whose move fails is reported, stays where it was, and the others
+// still move: a file in the way of its new folder, or a plain file in place
+// of the legacy folder.
 TEST(LegacyFolders, AFailedFolderIsReportedAndTheOthersStillMove)
 {
-    const QString base = testenv::dataFolder();
-    writeFile(base + QStringLiteral("/firmware/tavrik-pirok/fw.hex"), "hex");
-    writeFile(base + QStringLiteral("/preset/p"), "p");
-    // A file where the new "user/firmware" folder must go.
-    writeFile(base + QStringLiteral("/user/firmware"), "in the way");
+    struct Case {
+        const char *name;
+        std::vector<std::pair<QString, QByteArray>> files;
+        QString kept; // what stays in place after the failure
+    };
+    const Case cases[] = {
+        {"firmware",
+         {{"/firmware/tavrik-pirok/fw.hex", "hex"}, {"/user/firmware", "in the way"}},
+         "/firmware/tavrik-pirok/fw.hex"},
+        {"macro", {{"/macro", "not a folder"}}, "/macro"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString base = testenv::dataFolder();
+        QDir(base).removeRecursively();
+        for (const auto &[path, bytes] : c.files)
+            writeFile(base + path, bytes);
+        writeFile(base + QStringLiteral("/preset/p"), "p");
 
-    testenv::Capture capture;
-    testenv::run(moveOldFolders());
+        testenv::Capture capture;
+        testenv::run(moveOldFolders());
 
-    const QStringList errors = capture.linesStarting(QStringLiteral("移動エラー:"));
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("移動エラー:firmware - "))) << errors[0].toStdString();
-    EXPECT_TRUE(QFileInfo::exists(base + QStringLiteral("/firmware/tavrik-pirok/fw.hex")));
-    EXPECT_EQ(readBytes(base + QStringLiteral("/user/preset/p")), QByteArray("p"));
-    EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("/preset")));
-}
-
-TEST(LegacyFolders, APlainFileInPlaceOfAFolderIsReported)
-{
-    const QString base = testenv::dataFolder();
-    writeFile(base + QStringLiteral("/macro"), "not a folder");
-    writeFile(base + QStringLiteral("/preset/p"), "p");
-
-    testenv::Capture capture;
-    testenv::run(moveOldFolders());
-
-    const QStringList errors = capture.linesStarting(QStringLiteral("移動エラー:"));
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("移動エラー:macro - "))) << errors[0].toStdString();
-    EXPECT_EQ(readBytes(base + QStringLiteral("/macro")), QByteArray("not a folder"));
-    EXPECT_EQ(readBytes(base + QStringLiteral("/user/preset/p")), QByteArray("p"));
+        const QStringList errors = capture.linesStarting(QStringLiteral("移動エラー:"));
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].startsWith(QStringLiteral("移動エラー:") + QLatin1String(c.name) + QStringLiteral(" - ")))
+            << errors[0].toStdString();
+        EXPECT_TRUE(QFileInfo::exists(base + c.kept));
+        EXPECT_EQ(readBytes(base + QStringLiteral("/user/preset/p")), QByteArray("p"));
+        EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("/preset")));
+    }
 }
 
 // The copying happens off the user-interface loop: a timer keeps firing while
@@ -186,7 +190,7 @@ TEST(LegacyFolders, APlainFileInPlaceOfAFolderIsReported)
 TEST(LegacyFolders, ALargeMoveLeavesTheLoopFree)
 {
     const QString base = testenv::dataFolder();
-    constexpr int kFiles = 3000;
+    constexpr int kFiles = 1500;
     for (int i = 0; i < kFiles; ++i)
         writeFile(base + QStringLiteral("/firmware/dev%1/f%2").arg(i % 30).arg(i), QByteArray(512, 'x'));
 

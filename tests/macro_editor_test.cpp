@@ -757,6 +757,22 @@ TEST_F(Editor, StatusMessagesClearThemselves)
     EXPECT_GE(t.elapsed(), 4900);
 }
 
+// Timers are never cancelled: an older message's timer clears a newer message.
+TEST_F(Editor, AnOlderTimerClearsANewerMessage)
+{
+    open("tavrik-gallix");
+    QElapsedTimer t;
+    t.start();
+    state().textUpdate("first", 1);
+    testenv::spin(300);
+    state().textUpdate("second", 5);
+    settle();
+    EXPECT_EQ(status(), "second");
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QString(), 8000);
+    EXPECT_GE(t.elapsed(), 990);
+    EXPECT_LT(t.elapsed(), 5000) << "cleared by the first message's timer";
+}
+
 // ---------------------------------------------------------------- writing from the page
 
 class EditorWrite : public Editor {

@@ -356,6 +356,12 @@ TEST(MacroFiles, WholeFilesLoad)
         EXPECT_EQ(f->mode, c.mode) << c.name;
         EXPECT_EQ(f->steps, c.steps) << c.name;
     }
+    // More steps than a block holds still load; the write refuses them.
+    const auto sixteen = macro::parseFile("tavrik-pirok\n300\n0\n0\n" + repeated("Wait sec => 2", 16).join('\n'),
+                                          "tavrik-pirok", profile("tavrik-pirok"));
+    ASSERT_TRUE(sixteen.has_value());
+    EXPECT_EQ(sixteen->steps.size(), 16);
+    EXPECT_EQ(sixteen->iterationCount, 300);
     // Fifteen steps load and write back the same file.
     const QString fifteen = "tavrik-gallix\n1\n0\n0\n" + repeated("Wait sec => 2", 15).join('\n');
     const auto f = macro::parseFile(fifteen, "tavrik-gallix", profile("tavrik-gallix"));

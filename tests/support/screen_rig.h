@@ -91,7 +91,7 @@ struct Rig {
     ChannelSettingCore *core() const { return view->core(); }
     void rebuild() const { view->rebuild(); }
     // Waits until a channel read has ended: the dump's port closed, the overlay down.
-    bool waitLoaded(int reads = 1, int ms = 20000) const
+    bool waitLoaded(int reads = 1, int ms = 60000) const
     {
         if (!shellrig::waitFor([this, reads] { return !core()->isLoading() && dumpsEnded() >= reads; }, ms))
             return false;

@@ -49,7 +49,9 @@ inline bool load(const QJsonArray &ports)
 }
 
 // Processes events until the condition holds; false when the time ran out.
-inline bool waitFor(const std::function<bool()> &condition, int ms = 10000)
+// Generous: the wait ends as soon as the condition holds, and a loaded
+// machine must not fail a test that is only slow.
+inline bool waitFor(const std::function<bool()> &condition, int ms = 30000)
 {
     QElapsedTimer t;
     t.start();
