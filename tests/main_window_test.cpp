@@ -21,6 +21,7 @@
 #include "later_pages.h"
 #include "licence.h"
 #include "main_entry.h"
+#include "pointerEdit.h"
 #include "support/capture.h"
 #include "support/shell_rig.h"
 #include "support/test_env.h"
@@ -276,9 +277,9 @@ TEST_F(MainWindow, TheTwentiethLogoTapOpensTheRawRecordPage)
     LocaleSettings::setLocale(AppLocale::ja);
     QTest::mouseClick(app->logo(), Qt::LeftButton);
     ASSERT_EQ(window->stack()->depth(), 2);
-    auto *page = qobject_cast<PlaceholderPage *>(window->stack()->top());
+    auto *page = qobject_cast<PointerEdit *>(window->stack()->top());
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->pageName(), QStringLiteral("PointerEdit"));
+    EXPECT_EQ(page->title(), QStringLiteral("Record Modification"));
     window->stack()->close(page);
     QTest::mouseClick(app->logo(), Qt::LeftButton);
     EXPECT_EQ(window->stack()->depth(), 2);

@@ -1,6 +1,8 @@
 // The settings page's widgets: the key button, the preset panel, the swatch,
 // and where every key of the seven channel screens sits for each direction.
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QSlider>
 #include <QTest>
@@ -326,6 +328,11 @@ std::vector<Placement> placements()
           {"22", "21", "20", "19", "18", "17"}, {"Y4", "Y3", "Y2", "Y1"}},
          {{"P2", "A", "B", "X", "Y"}, {"P1", "Fwd", "Left", "Bwd", "Right"}}, {"Z1", "P3", "Up1", "P1", "P2"}, {},
          {{"1", "7"}, {"1", "17"}}, {"Fwd2"}, {{"1", 140, 40}, {"P2", 140, 40}, {"P1", 150, 40}, {"Up1", 140, 35}}, {}},
+        {"Quimbel other", Model::Quimbel, "rh", 0, {{"6", "5", "4", "3", "2", "1"}, {"Z4", "Z3", "Z2", "Z1"}}, {},
+         {"P2", "P1"}, {}, {{"1", "7"}}, {}, {}, {}},
+        {"Wenlo other", Model::Wenlo, "x", 1, {{"4", "3", "2", "1"}, {"14", "13"}}, {{"9", "13"}}, {"P1", "P2"}, {},
+         {{"1", "9"}}, {}, {}, {}},
+        {"Sundra2 other", Model::Sundra2, "lh", 0, {{"1", "2", "3"}}, {}, {}, {{"1", "7"}}, {}, {}, {}, {}},
         {"Gallix other", Model::Gallix, "lh", 2, {{"6", "5", "4", "3", "2", "1"}}, {}, {"Z1", "P3", "Up1", "P1", "P2"},
          {}, {}, {"Fwd"}, {{"1", 140, 40}, {"P1", 140, 35}}, {}},
         {"Rovane rh", Model::Rovane, "rh", 0,
@@ -625,7 +632,6 @@ TEST_F(SettingPageWidgets, TheOverlayTakesThePointer)
 TEST_F(SettingPageWidgets, LanguageAndDisplayModeShowAtTheNextBuild)
 {
     PageRig rig;
-    EXPECT_EQ(rig.page.channelDropdown()->accessibleName(), "channel");
     EXPECT_EQ(rig.page.findChild<TN *>()->color(), QColor(Qt::black));
     LocaleSettings::setLocale(AppLocale::ja);
     rig.build();
@@ -742,6 +748,58 @@ TEST_F(SettingPageWidgets, QuimbelTabsShowKeysOrDials)
         EXPECT_EQ(dials.page.keyButton("D1Left1")->buttonSize(), QSize(170, 35));
         EXPECT_EQ(dials.page.keyButton("Up1")->buttonSize(), QSize(150, 35));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SettingPageWidgets, AnOpenMenuSurvivesARebuild)
+{
+    PageRig rig;
+    DropdownItem *sense = rig.page.areaDropdown("senseLeft");
+    ASSERT_NE(sense, nullptr);
+    sense->showPopup();
+    ASSERT_TRUE(sense->view()->isVisible());
+    rig.params.insert("senseLeft", 6);
+    rig.params.insert("ledR", 100);
+    rig.keys.insert("P2", "L-Ctrl + z");
+    rig.build();
+    EXPECT_EQ(rig.page.areaDropdown("senseLeft"), sense);
+    EXPECT_TRUE(sense->view()->isVisible());
+    EXPECT_EQ(sense->shownText(), "Low2");
+    sense->hidePopup();
+    // The condition box's menus too.
+    rig.page.channelDropdown()->showPopup();
+    rig.params.insert("channel", 3);
+    rig.build();
+    EXPECT_TRUE(rig.page.channelDropdown()->view()->isVisible());
+    EXPECT_EQ(rig.page.channelDropdown()->shownText(), "4");
+    rig.page.channelDropdown()->hidePopup();
+}
+
+TEST_F(SettingPageWidgets, KeysMissingFromTheMapShowTheirIdAlone)
+{
+    PageRig rig;
+    rig.keys.insert("1", "L-Shift + a");
+    rig.build();
+    EXPECT_EQ(rig.page.keyButton("1")->text(), "1 : L-Shift + a");
+    EXPECT_EQ(rig.page.keyButton("Z1")->text(), "Z1 : ");
+    EXPECT_EQ(rig.page.keyButton("P2")->text(), "P2 : ");
+}
+
+TEST_F(SettingPageWidgets, ControlsCarryTheirNames)
+{
+    PageRig rig;
+    EXPECT_EQ(rig.page.channelDropdown()->accessibleName(), "Channel");
+    EXPECT_EQ(rig.page.modeDropdown()->accessibleName(), "Mode");
+    EXPECT_EQ(rig.page.keyboardDropdown()->accessibleName(), "Keyboard Layout");
+    EXPECT_EQ(rig.page.ledRow(2)->slider()->accessibleName(), "LED Color B");
+    EXPECT_EQ(rig.page.presets()->list()->accessibleName(), "Preset Files");
+    for (QWidget *w : rig.page.findChildren<QWidget *>())
+        if (w->focusPolicy() & Qt::TabFocus && w->isVisible() && qobject_cast<QAbstractButton *>(w))
+            EXPECT_FALSE(w->accessibleName().isEmpty() && static_cast<QAbstractButton *>(w)->text().isEmpty())
+                << w->objectName().toStdString();
 }
 
 } // namespace

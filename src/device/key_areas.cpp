@@ -203,8 +203,10 @@ AreaNode buildKeyLayout(const KeyAreaContext &ctx)
     AreaNode header = AreaNode::row({AreaNode::label(textOf(QStringLiteral("main2.category")), 14, 700),
                                      AreaNode::gap(1), AreaNode::button(keysTab, QStringLiteral("Keys"),
                                                                         keycolor::deepOrange()),
+                                     AreaNode::gap(1),
                                      AreaNode::button(dialsTab, QStringLiteral("Dials"), keycolor::deepOrange())});
     header.children[1].width = 10;
+    header.children[3].width = 6;
     out.push_back(header);
     out.push_back(AreaNode::gap(6));
     if (ctx.selectedTab == 0) {

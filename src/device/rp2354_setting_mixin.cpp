@@ -437,6 +437,32 @@ QCoro::Task<bool> ChannelSettingCore::waitDeviceReady()
     co_return false;
 }
 
+// ---------------------------------------------------------------- presets
+
+QCoro::Task<> ChannelSettingCore::loadFiles()
+{
+    const auto keep = shared_from_this();
+    co_await presets().loadFiles();
+}
+
+QCoro::Task<> ChannelSettingCore::savePresetFile()
+{
+    const auto keep = shared_from_this();
+    co_await presets().savePresetFile();
+}
+
+QCoro::Task<> ChannelSettingCore::saveAsPresetFile()
+{
+    const auto keep = shared_from_this();
+    co_await presets().saveAsPresetFile();
+}
+
+QCoro::Task<> ChannelSettingCore::deletePresetFile()
+{
+    const auto keep = shared_from_this();
+    co_await presets().deletePresetFile();
+}
+
 // ---------------------------------------------------------------- writes
 
 QCoro::Task<bool> ChannelSettingCore::updateKey(QString keyName, QString text, bool single)
@@ -448,6 +474,7 @@ QCoro::Task<bool> ChannelSettingCore::updateKey(QString keyName, QString text, b
     const int k = int(model_.keyIds.indexOf(keyName));
     const std::optional<assignment::Codes> codes =
         k < 0 ? std::nullopt : codesOf(text, keyList_, keyCodeExt_);
+    bool written = false;
     if (!codes) {
         // Nothing of the key is sent: one failed write.
         textUpdate(this->text(QStringLiteral("main2.writeError")));
@@ -463,14 +490,15 @@ QCoro::Task<bool> ChannelSettingCore::updateKey(QString keyName, QString text, b
             else if (t < 3)
                 textUpdate(this->text(QStringLiteral("main2.writeError")));
         }
-        if (succeeded == 4)
+        written = succeeded == 4;
+        if (written)
             keys_->insert(keyName, text);
     }
     if (single) {
         co_await SerialWrite(address_, QStringLiteral("complete;"));
         setLoading(false);
     }
-    co_return true;
+    co_return written;
 }
 
 QCoro::Task<> ChannelSettingCore::allKeyClear()
@@ -547,6 +575,30 @@ QCoro::Task<> ChannelSettingCore::keyboardUpdate(QString name, QString value)
     rebuild();
 }
 
+QCoro::Task<> ChannelSettingCore::writeOption(QString name, QStringList options, QString value, int fallback)
+{
+    const auto keep = shared_from_this();
+    const qsizetype v = options.indexOf(value);
+    if (v >= 0)
+        co_await writeChannelParam(name, paramOffset(name, fallback), int(v));
+}
+
+QCoro::Task<> ChannelSettingCore::changeSense(QString name, QString value)
+{
+    return writeOption(std::move(name), arraySensitivity(), std::move(value), 0);
+}
+
+QCoro::Task<> ChannelSettingCore::changeFwd2Sense(QString name, QString value)
+{
+    return writeOption(std::move(name), arrayFwd2Sensitivity(), std::move(value), 0);
+}
+
+QCoro::Task<> ChannelSettingCore::changeStick(QString name, QString value)
+{
+    Q_UNUSED(name);
+    return writeOption(QStringLiteral("stickMode"), model_.stickModes, std::move(value), 9);
+}
+
 QCoro::Task<> ChannelSettingCore::editKey(QString keyName)
 {
     const auto keep = shared_from_this();
@@ -602,30 +654,6 @@ void Rp2354SettingMixin::initSetting()
     startOpening();
 }
 
-QCoro::Task<> Rp2354SettingMixin::loadFiles()
-{
-    const auto keep = shared_from_this();
-    co_await presets().loadFiles();
-}
-
-QCoro::Task<> Rp2354SettingMixin::savePresetFile()
-{
-    const auto keep = shared_from_this();
-    co_await presets().savePresetFile();
-}
-
-QCoro::Task<> Rp2354SettingMixin::saveAsPresetFile()
-{
-    const auto keep = shared_from_this();
-    co_await presets().saveAsPresetFile();
-}
-
-QCoro::Task<> Rp2354SettingMixin::deletePresetFile()
-{
-    const auto keep = shared_from_this();
-    co_await presets().deletePresetFile();
-}
-
 std::optional<QString> Rp2354SettingMixin::saveDataMake() const
 {
     return rp2354PresetImage(deviceName(), profile_->paramOrder.value_or(QStringList()), *params(),
@@ -658,31 +686,6 @@ QCoro::Task<> Rp2354SettingMixin::readPresetFile()
     tavrik::startDetached(changeChannel(QStringLiteral("channel"), QString::number(channel() + 1)),
                           QStringLiteral("channel load"));
     textUpdate(text(QStringLiteral("main2.presetLoaded")));
-}
-
-QCoro::Task<> Rp2354SettingMixin::changeSense(QString name, QString value)
-{
-    const auto keep = shared_from_this();
-    const qsizetype v = arraySensitivity().indexOf(value);
-    if (v >= 0)
-        co_await writeChannelParam(name, paramOffset(name, 0), int(v));
-}
-
-QCoro::Task<> Rp2354SettingMixin::changeFwd2Sense(QString name, QString value)
-{
-    const auto keep = shared_from_this();
-    const qsizetype v = arrayFwd2Sensitivity().indexOf(value);
-    if (v >= 0)
-        co_await writeChannelParam(name, paramOffset(name, 0), int(v));
-}
-
-QCoro::Task<> Rp2354SettingMixin::changeStick(QString name, QString value)
-{
-    Q_UNUSED(name);
-    const auto keep = shared_from_this();
-    const qsizetype v = profile_->stickModes.indexOf(value);
-    if (v >= 0)
-        co_await writeChannelParam(QStringLiteral("stickMode"), paramOffset(QStringLiteral("stickMode"), 9), int(v));
 }
 
 int Rp2354SettingMixin::gammaCorrect(int v)

@@ -159,8 +159,15 @@ public:
     // After a preset upload: true once the device answers "curCh;" again.
     QCoro::Task<bool> waitDeviceReady();
 
+    // ---- presets: the store with this screen's content
+    QCoro::Task<> loadFiles();
+    QCoro::Task<> savePresetFile();
+    QCoro::Task<> saveAsPresetFile();
+    QCoro::Task<> deletePresetFile();
+
     // ---- writes
-    // Always true; the outcome shows in keys() and the status line.
+    // True when all four cells were written; the outcome also shows in keys()
+    // and the status line.
     QCoro::Task<bool> updateKey(QString keyName, QString text, bool single);
     QCoro::Task<> allKeyClear();
     QCoro::Task<> changeMode(QString name, QString value);
@@ -171,6 +178,11 @@ public:
     QCoro::Task<bool> writeChannelParam(QString name, int offset, int value);
     // The offset of a parameter name in the model's index, or the fallback.
     int paramOffset(const QString &name, int fallback) const;
+    // The stick models' channel options (Quimbel, Wenlo, Gallix): the direction
+    // sensitivities, the Fwd2 sensitivity, the stick emulation (model().stickModes).
+    QCoro::Task<> changeSense(QString name, QString value);
+    QCoro::Task<> changeFwd2Sense(QString name, QString value);
+    QCoro::Task<> changeStick(QString name, QString value);
     // A key button's press: the key selection page, then the write of its
     // answer with the single-edit flag, not waited for.
     QCoro::Task<> editKey(QString keyName);
@@ -189,6 +201,8 @@ protected:
 
 private:
     QCoro::Task<> clearStatusLater(int seconds);
+    // Writes the position of value in options; a text outside the list writes nothing.
+    QCoro::Task<> writeOption(QString name, QStringList options, QString value, int fallback);
     QCoro::Task<int> queryRetrying(const QString &word);
 
     ChannelModel model_;
@@ -224,18 +238,9 @@ public:
     // preset listing and initialChannelTarget without waiting.
     void initSetting();
 
-    QCoro::Task<> loadFiles();
-    QCoro::Task<> savePresetFile();
-    QCoro::Task<> saveAsPresetFile();
-    QCoro::Task<> deletePresetFile();
     // Uploads the selected preset, tells the device "setPreset;" and reads the channel back.
     QCoro::Task<> readPresetFile();
     std::optional<QString> saveDataMake() const;
-
-    // Quimbel and Wenlo: the direction sensitivities, the Fwd2 sensitivity, the stick emulation.
-    QCoro::Task<> changeSense(QString name, QString value);
-    QCoro::Task<> changeFwd2Sense(QString name, QString value);
-    QCoro::Task<> changeStick(QString name, QString value);
 
     // round(255 x (v / 255)^(1 / 2.2)), for the LED colour swatch.
     static int gammaCorrect(int v);

@@ -219,6 +219,7 @@ bool PresetPanel::eventFilter(QObject *watched, QEvent *event)
 void PresetPanel::setPresets(const QStringList &names, int selected)
 {
     heading_->set(textOf(QStringLiteral("main2.presetFiles")), 16, 400, headingColor());
+    list_->setAccessibleName(heading_->text());
     hint_->set(textOf(QStringLiteral("main2.presetFilesExp")), 11, 400, headingColor());
     save_->setText(textOf(QStringLiteral("save")));
     saveAs_->setText(textOf(QStringLiteral("saveAs")));
@@ -702,6 +703,8 @@ void SettingPage::fillConditionPanel(const SettingPageModel &m)
     }
     channelLabel_->set(textOf(QStringLiteral("main2.channel")), 14, 700, headingColor());
     modeLabel_->set(textOf(QStringLiteral("main2.mode")), 14, 700, headingColor());
+    channel_->setAccessibleName(channelLabel_->text());
+    mode_->setAccessibleName(modeLabel_->text());
     channel_->setItems(m.channels);
     channel_->setValue(entryAt(m.channels, paramOf(m, "channel")));
     const bool hasModes = !m.modes.isEmpty();
@@ -723,6 +726,10 @@ void SettingPage::fillConditionPanel(const SettingPageModel &m)
     swatch_->setColor(QColor(rgb[0], rgb[1], rgb[2]));
 
     keyboardLabel_->set(textOf(QStringLiteral("main2.keyboardLayout")), 14, 700, headingColor());
+    keyboard_->setAccessibleName(keyboardLabel_->text());
+    swatch_->setAccessibleName(ledLabel_->text());
+    for (size_t i = 0; i < leds_.size(); ++i)
+        leds_[i]->slider()->setAccessibleName(ledLabel_->text() + QLatin1Char(' ') + QLatin1Char("RGB"[i]));
     keyboard_->setItems(arrayKeyboard());
     keyboard_->setValue(entryAt(arrayKeyboard(), paramOf(m, "keyboard")));
     other_->setText(textOf(QStringLiteral("main2.preference")));

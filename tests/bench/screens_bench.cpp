@@ -37,8 +37,11 @@ TEST(ScreensBench, RebuildAndLedDrag)
     }
     std::printf("%-10s %-5s %12s %14s\n", "screen", "dir", "rebuild ms", "LED step ms");
     for (const QString &model : screenrig::models()) {
+        if (!screenrig::hasScreen(model))
+            continue;
         for (const QString &direction : screenrig::directions(model)) {
             auto rig = screenrig::open(model, direction, 0);
+            ASSERT_TRUE(rig);
             rig->window->resize(1280, 800);
             rig->window->show();
             QApplication::processEvents();
@@ -50,7 +53,8 @@ TEST(ScreensBench, RebuildAndLedDrag)
                 QApplication::processEvents();
                 rebuilds.push_back(t.nsecsElapsed() / 1e6);
             }
-            // A drag over the red slider, one stop at a time, each drawn.
+            // A drag over the red slider, one stop at a time: the value stored, the
+            // page rebuilt and what changed painted.
             QSlider *slider = rig->page()->ledRow(0)->slider();
             std::vector<double> steps;
             slider->setSliderDown(true);
@@ -58,7 +62,8 @@ TEST(ScreensBench, RebuildAndLedDrag)
                 QElapsedTimer t;
                 t.start();
                 slider->setValue(p);
-                rig->page()->repaint();
+                // The posted rebuild, then the paint of what it changed.
+                QApplication::processEvents();
                 QApplication::processEvents();
                 steps.push_back(t.nsecsElapsed() / 1e6);
             }

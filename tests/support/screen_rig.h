@@ -50,7 +50,8 @@ inline QJsonObject devicePort(const QString &model, int direction, bool assigned
     const QString id = "tavrik-" + model;
     const DeviceProfile *profile = DeviceRegistry::get(id);
     const QStringList slotIds = keySlots(model);
-    QJsonObject cells{{"0100", mode}, {"0102", 10}, {"0103", 20}, {"0104", 30}};
+    QJsonObject cells{{"0100", mode}, {"0102", 10}, {"0103", 20}, {"0104", 30}, {"0105", 4},
+                      {"0106", 3},    {"0107", 5},  {"0108", 4},  {"0109", 1},  {"0112", 2}, {"0113", 2}};
     for (int k = 0; k < slotIds.size(); ++k) {
         cells[QString::number(1000 + k)] = assigned ? 97 + k % 26 : 0; // 'a' ...
         cells[QString::number(2000 + k)] = assigned ? 129 : 0;         // L-Shift
@@ -129,7 +130,8 @@ inline std::unique_ptr<Rig> open(const QString &model, const QString &direction,
                                  const QJsonObject &extraCells = {}, bool wait = true)
 {
     resetModelTables();
-    tavrik::setDelayScale(0.1);
+    // The dump is heard for 500 ms x the scale: long enough on a loaded machine.
+    tavrik::setDelayScale(0.25);
     const int answer = (direction == "flip" || direction == "lh") ? 1 : 0;
     if (!shellrig::load(QJsonArray{devicePort(model, answer, assigned, mode, extraCells)})) {
         ADD_FAILURE() << "simulated device: " << shellrig::sim().lastError().toStdString();

@@ -151,6 +151,10 @@ const Rule kRules[] = {
     {"FS:WRITE:", Match::Prefix, fsWrite},
     {"FS:DATA:", Match::Prefix, fsData},
     {"FS:END", Match::Exact, fsEnd},
+    {"xSTK", Match::Exact, stickX},
+    {"ySTK", Match::Exact, stickY},
+    {"calib", Match::Prefix, calibCommand},
+    {"valCheck", Match::Prefix, valCheck},
     {"", Match::CellWrite, cellWrite},
 };
 

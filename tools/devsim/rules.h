@@ -39,5 +39,11 @@ std::optional<Blocks> twoBankComplete(Context &c);
 std::optional<Blocks> twoBankDump(Context &c);
 // "keyboard;" of a three-character bank device: cell 907.
 std::optional<Blocks> twoBankKeyboard(Context &c);
+// The stick and the device-wide settings (tuning.cpp): "xSTK", "ySTK", the
+// "calib..." commands, and "valCheckN" answered from the slot cells.
+std::optional<Blocks> stickX(Context &c);
+std::optional<Blocks> stickY(Context &c);
+std::optional<Blocks> calibCommand(Context &c);
+std::optional<Blocks> valCheck(Context &c);
 
 } // namespace devsim

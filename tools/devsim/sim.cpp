@@ -225,6 +225,8 @@ bool parseDevice(const QJsonValue &value, std::optional<Device> *device, std::st
         d.files[it.key().toStdString()] = it.value().toString().toStdString();
     if (!parseTwoBank(o.value(QLatin1String("twoBank")), &d.twoBank, error))
         return false;
+    if (!parseStick(o, &d.stick, error))
+        return false;
     *device = d;
     return true;
 }

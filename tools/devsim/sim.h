@@ -37,6 +37,17 @@ struct FsBehaviour {
 // A reply is one or more blocks; std::nullopt in the replies table means "say nothing".
 using Blocks = std::vector<std::string>;
 
+// The analog stick and its range recording (tuning.cpp).
+struct Stick {
+    // Readings answered to "xSTK;" and "ySTK;" in turn, nothing for a silent
+    // pass; the last one repeats once the list is used up.
+    std::vector<std::optional<int>> x{512}, y{512};
+    size_t xNext = 0, yNext = 0;
+    std::string recorded = "255,255,255,255"; // what a recording gives at "calibStop;"
+    std::string stored = "255,255,255,255";   // the range "calibRead;" reports
+    bool recording = false;
+};
+
 struct Device {
     std::optional<std::string> id;
     // The channel personality (four-character cells): on when channelCount > 0.
@@ -55,6 +66,7 @@ struct Device {
     int blockGapMs = 20;
     FsBehaviour fs;
     std::map<std::string, std::string> files;
+    Stick stick;
     std::optional<TwoBank> twoBank;  // the three-character model's own commands
 };
 
@@ -189,6 +201,9 @@ std::unique_lock<std::mutex> lockSim();
 // Config parsing, shared by the loader and the control interface.
 bool parseDevice(const QJsonValue &value, std::optional<Device> *device, std::string *error);
 bool parseFailure(const QJsonValue &value, Failure *failure, std::string *error);
+
+// The "stick" object of a device config (tuning.cpp).
+bool parseStick(const QJsonObject &device, Stick *stick, std::string *error);
 
 // Clears the calling thread's last error (devsim_reset).
 void clearLastError();
