@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include "firmUpdate.h"
 #include "common/async.h"
 #include "common/theme.h"
 #include "common/widget/page_stack.h"
@@ -356,11 +357,10 @@ TEST_F(CardView, ShowsTheNewerFirmwareAndOpensTheUpdatePage)
 
     QTest::mouseClick(card->button("Firmware Update"), Qt::LeftButton);
     ASSERT_EQ(stack->depth(), 2);
-    auto *page = qobject_cast<PlaceholderPage *>(stack->top());
+    auto *page = qobject_cast<FirmUpdate *>(stack->top());
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->pageName(), QStringLiteral("FirmUpdate"));
-    EXPECT_EQ(page->property("address").toString(), kPort);
-    EXPECT_EQ(page->property("deviceName").toString(), QStringLiteral("tavrik-gallix"));
+    EXPECT_EQ(page->address(), kPort);
+    EXPECT_EQ(page->deviceName(), QStringLiteral("tavrik-gallix"));
 }
 
 TEST_F(CardView, SizesAndColoursFollowTheDisplayMode)

@@ -419,7 +419,7 @@ TEST_F(MultiChannel, KeyWriteTranscripts)
         auto s = make(c.model);
         readChannel(*s, c.channel);
         s->keys()->insert(c.key, "z");
-        testenv::run(s->updateKey(c.key, c.text, true));
+        EXPECT_TRUE(testenv::run(s->updateKey(c.key, c.text, true)));
         EXPECT_EQ(sim().writes(portOf(c.model)), c.writes + QStringList{"complete;"});
         EXPECT_EQ(s->keys()->value(c.key), c.text);
         EXPECT_FALSE(s->isLoading());
@@ -706,6 +706,7 @@ TEST_F(MultiChannel, TrackballReplaysWriteKeysAndLedsOnly)
         EXPECT_EQ(w.mid(1 + 4 * c.keyCount),
                   (QStringList{"015231;", "ledColor;", "01530;", "ledColor;", "01547;", "ledColor;"}));
         EXPECT_FALSE(w.contains("complete;"));
+        EXPECT_EQ(sim().cell(port, "0099"), 0); // the prepare command is a cell write
         EXPECT_EQ(s->params()->value("mode"), 2);
         EXPECT_EQ(s->params()->value("ballVel"), 9);
         EXPECT_FALSE(s->isLoading());
@@ -874,6 +875,25 @@ TEST_F(MultiChannel, KeyIdAloneAndShortFilesReplayAsTheReaderSays)
     EXPECT_EQ(f->params()->value("mode"), 7);
     EXPECT_EQ(f->params()->value("ledR"), 0); // past the end of the text
     EXPECT_EQ(w.mid(37), (QStringList{"01020;", "ledColor;", "01030;", "ledColor;", "01040;", "ledColor;"}));
+}
+
+TEST_F(MultiChannel, AReplayGoesOnAfterTheScreenCloses)
+{
+    writeFile(folderOf("tavrik-fenrik") + "/c", trackballFile("tavrik-fenrik", fenrikOrder, {{"ledB", "5"}}));
+    auto f = make(Model::Fenrik);
+    readChannel(*f, "1");
+    select(*f, "c");
+    bool changedAfterClose = false;
+    tavrik::startDetached(f->readPresetFile(), "replay");
+    ASSERT_TRUE(waitForWrites(F, 10));
+    QObject::connect(f.get(), &ChannelSettingCore::changed, [&] { changedAfterClose = true; });
+    f->close();
+    f.reset();
+    ASSERT_TRUE(waitForWrites(F, 1 + 80 + 6));
+    settle(300);
+    EXPECT_EQ(sim().writes(F).mid(85), (QStringList{"01045;", "ledColor;"}));
+    EXPECT_FALSE(changedAfterClose);
+    EXPECT_EQ(fenrikParams()->value("ledB"), 5);
 }
 
 } // namespace

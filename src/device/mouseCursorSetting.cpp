@@ -18,7 +18,10 @@
 
 namespace {
 constexpr QRgb kRed = 0xFFF44336;
-constexpr int kColumnWidth = 300;
+// A label, a slider with its step buttons and a value text side by side.
+constexpr int kLabelWidth = 100;
+constexpr int kValueWidth = 56;
+constexpr int kColumnWidth = 390;
 
 QColor labelColor() { return isDarkMode() ? QColor(Qt::white) : QColor::fromRgba(themecolor::black54); }
 
@@ -50,6 +53,12 @@ MouseCursorSetting::MouseCursorSetting(QString address, SharedParamMap params, Q
     osSetting_ = new QPushButton;
     osSetting_->setObjectName(QStringLiteral("osSetting"));
     osSetting_->setCursor(Qt::PointingHandCursor);
+    osSetting_->setFont(TN::standardFont(13, 500));
+    osSetting_->setStyleSheet(QStringLiteral(
+        "QPushButton { color: white; background: transparent; border: 1px solid rgba(255, 255, 255, 180);"
+        " border-radius: 4px; padding: 4px 12px; }"
+        "QPushButton:hover { background: rgba(255, 255, 255, 40); }"
+        "QPushButton:focus { border: 2px solid white; }"));
     connect(osSetting_, &QPushButton::clicked, this, [] { MousePane::current().open(); });
     setActions({osSetting_});
     build();
@@ -93,7 +102,7 @@ void MouseCursorSetting::build()
         switch (r.kind) {
         case MouseRow::Kind::Heading: {
             auto *label = new TN(QString(), 16, 700, labelColor(), column);
-            if (!headings_.isEmpty() || layout->count() > 0)
+            if (layout->count() > 0)
                 layout->addSpacing(10);
             layout->addWidget(label);
             headings_.append({r.label, label});
@@ -102,7 +111,7 @@ void MouseCursorSetting::build()
         case MouseRow::Kind::Slider: {
             auto *line = new QHBoxLayout;
             auto *label = new TN(QString(), 14, 400, labelColor(), column);
-            label->setFixedWidth(110);
+            label->setFixedWidth(kLabelWidth);
             label->setWordWrap(true);
             line->addWidget(label);
             SliderDebounce *slider = nullptr;
@@ -120,7 +129,7 @@ void MouseCursorSetting::build()
             }
             auto *value = new TN(QString(), 14, 400, labelColor(), column);
             value->setObjectName(r.name + QStringLiteral("Value"));
-            value->setFixedWidth(64);
+            value->setFixedWidth(kValueWidth);
             value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             line->addWidget(value);
             layout->addLayout(line);

@@ -148,6 +148,7 @@ const Rule kRules[] = {
     {"complete", Match::Exact, twoBankComplete},
     {"read100", Match::Exact, twoBankDump},
     {"read200", Match::Exact, twoBankDump},
+    {"sreset", Match::Exact, sreset},
     {"FS:WRITE:", Match::Prefix, fsWrite},
     {"FS:DATA:", Match::Prefix, fsData},
     {"FS:END", Match::Exact, fsEnd},

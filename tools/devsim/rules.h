@@ -39,6 +39,10 @@ std::optional<Blocks> twoBankComplete(Context &c);
 std::optional<Blocks> twoBankDump(Context &c);
 // "keyboard;" of a three-character bank device: cell 907.
 std::optional<Blocks> twoBankKeyboard(Context &c);
+// "sreset": touches the port's marker file (boot_device.cpp).
+std::optional<Blocks> sreset(Context &c);
+// Called on every close: after a 1200-baud setting the board goes to its boot drive.
+void closedAfterSettings(Port &port);
 // The stick and the device-wide settings (tuning.cpp): "xSTK", "ySTK", the
 // "calib..." commands, and "valCheckN" answered from the slot cells.
 std::optional<Blocks> stickX(Context &c);

@@ -1,6 +1,7 @@
 // The libserialport C interface, answered by the simulated ports.
 // Return values and the last error follow the real library on a POSIX system:
 // the last error is the calling thread's, like errno, and stays until the next failure.
+#include "rules.h"
 #include "sim.h"
 
 #include <QJsonArray>
@@ -421,7 +422,11 @@ SP_API sp_return sp_close(sp_port *port)
     QJsonObject e = event("close", port);
     if (!port->open)
         return recorded(e, fail(SP_ERR_ARG, EBADF));
-    closeHandle(port, sim().port(port->facts.name));
+    Port *p = sim().port(port->facts.name);
+    const bool owner = p && p->openBy == port->id;
+    closeHandle(port, p);
+    if (owner)
+        closedAfterSettings(*p);
     return recorded(e, SP_OK);
 }
 

@@ -134,7 +134,8 @@ bool parsePort(const QJsonObject &o, PortSpec *spec, std::string *error)
         return false;
     }
     return parseDevice(o.value(QLatin1String("device")), &spec->device, error)
-        && parseFailure(o.value(QLatin1String("failure")), &spec->failure, error);
+        && parseFailure(o.value(QLatin1String("failure")), &spec->failure, error)
+        && parseBoot(o.value(QLatin1String("boot")), &spec->boot, error);
 }
 
 } // namespace

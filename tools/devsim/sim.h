@@ -109,10 +109,19 @@ struct Facts {
     sp_transport transport = SP_TRANSPORT_USB;
 };
 
+// Boot loader behaviour (boot_device.cpp).
+struct Boot {
+    std::string sresetMarker;       // "sreset;" creates this file (for a stand-in dfu-util)
+    std::string volumesDir;         // the close after a 1200-baud setting makes a drive here
+    std::string volumeName = "RP2350";
+    int hideMs = 500;               // the port is gone this long before the drive appears
+};
+
 struct PortSpec {
     Facts facts;
     std::optional<Device> device;
     Failure failure;
+    Boot boot;
 };
 
 struct Settings {
@@ -201,6 +210,7 @@ std::unique_lock<std::mutex> lockSim();
 // Config parsing, shared by the loader and the control interface.
 bool parseDevice(const QJsonValue &value, std::optional<Device> *device, std::string *error);
 bool parseFailure(const QJsonValue &value, Failure *failure, std::string *error);
+bool parseBoot(const QJsonValue &value, Boot *boot, std::string *error);
 
 // The "stick" object of a device config (tuning.cpp).
 bool parseStick(const QJsonObject &device, Stick *stick, std::string *error);
