@@ -117,8 +117,10 @@ void PointerEdit::refresh()
     const QColor text = AppTheme::textColor();
     warning_->set(t.pointer().exp(), 14, 500, QColor::fromRgba(kRed));
     channel_->set(t.main2().channel(), 14, 500, text);
-    if (ports_)
+    if (ports_) {
         ports_->setValue(state_->address());
+        ports_->setAccessibleName(t.main2().channel());
+    }
     if (noDevice_)
         noDevice_->set(t.main().noDevice(), 14, 500, QColor::fromRgba(kRed));
     data_->set(t.pointer().Data(), 16, 700, text);

@@ -120,8 +120,6 @@ TEST_F(Screens, EachControlSendsItsCommands)
 {
     for (const Transcript &t : transcripts()) {
         SCOPED_TRACE(t.what);
-        if (!screenrig::hasScreen(t.model))
-            continue;
         auto rig = screenrig::open(t.model, t.direction, t.mode);
         ASSERT_TRUE(rig);
         const int from = int(sim().writes(portName).size());
@@ -172,8 +170,6 @@ TEST_F(Screens, ASliderSendsOnlyWhenReleased)
                         {"rovane", "rh", 16, 17, 16, "010216;"},   {"fenrik", "lh", 17, 16, 16, "010216;"}};
     for (const Row &r : rows) {
         SCOPED_TRACE(r.model.toStdString());
-        if (!screenrig::hasScreen(r.model))
-            continue;
         auto rig = screenrig::open(r.model, r.direction, 0);
         ASSERT_TRUE(rig);
         const int from = int(sim().writes(portName).size());
@@ -205,8 +201,6 @@ TEST_F(Screens, AKeyButtonWritesWhatTheKeySelectionPageReturns)
                         {"fenrik", "rh", 0, "P2", 0},    {"quimbel", "std", 0, "Z1", 17}};
     for (const Row &r : rows) {
         SCOPED_TRACE((r.model + " " + r.key).toStdString());
-        if (!screenrig::hasScreen(r.model))
-            continue;
         auto rig = screenrig::open(r.model, r.direction, r.mode);
         ASSERT_TRUE(rig);
         KeyButton *b = rig->page()->keyButton(r.key);
@@ -252,8 +246,6 @@ TEST_F(Screens, AllKeyClearAfterTheQuestion)
     const Row rows[] = {{"sundra2", "std", 9, false}, {"fenrik", "rh", 20, true}};
     for (const Row &r : rows) {
         SCOPED_TRACE(r.model.toStdString());
-        if (!screenrig::hasScreen(r.model))
-            continue;
         auto rig = screenrig::open(r.model, r.direction, 0);
         ASSERT_TRUE(rig);
         const int from = int(sim().writes(portName).size());
@@ -296,8 +288,6 @@ TEST_F(Screens, ADoubleClickOnAPresetSelectsAndAppliesIt)
                         {"fenrik", "rh", labelled.join('\n'), "00990;"}};
     for (const Row &r : rows) {
         SCOPED_TRACE(r.model.toStdString());
-        if (!screenrig::hasScreen(r.model))
-            continue;
         const QString folder = testenv::dataFolder() + "/user/preset/tavrik-" + r.model;
         QDir().mkpath(folder);
         for (const char *name : {"first", "second"}) {
@@ -368,8 +358,6 @@ TEST_F(Screens, EachModelShowsItsPartsOfThePage)
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.model.toStdString());
-        if (!screenrig::hasScreen(r.model))
-            continue;
         auto rig = screenrig::open(r.model, screenrig::directions(r.model).first(), 0);
         ASSERT_TRUE(rig);
         SettingPage *p = rig->page();
@@ -379,6 +367,7 @@ TEST_F(Screens, EachModelShowsItsPartsOfThePage)
             EXPECT_EQ(p->modeDropdown()->items(), r.modes);
         EXPECT_EQ(p->button("stickAdjustment")->isVisible(), r.stick);
         EXPECT_EQ(p->picture()->parentWidget()->size(), r.picture);
+        EXPECT_EQ(p->picture()->size(), r.picture);
         EXPECT_EQ(p->ledRow(0)->max(), r.ledMax);
         // One row: the mode drop-down beside the channel's; two: under it.
         const int dy = p->modeDropdown()->mapTo(p, QPoint()).y() - p->channelDropdown()->mapTo(p, QPoint()).y();
@@ -396,8 +385,6 @@ TEST_F(Screens, UnsetValuesShowWithoutFailure)
         unset[QString::number(100 + o).rightJustified(4, '0')] = 255;
     for (const QString &model : screenrig::models()) {
         SCOPED_TRACE(model.toStdString());
-        if (!screenrig::hasScreen(model))
-            continue;
         auto rig = screenrig::open(model, screenrig::directions(model).last(), 0, false, unset);
         ASSERT_TRUE(rig);
         SettingPage *p = rig->page();

@@ -253,7 +253,7 @@ TEST(Profiles, ViewBuilderMakesTheModelsScreen)
         SCOPED_TRACE(r.id);
         std::unique_ptr<QWidget> page(profile(r.id).viewBuilder(r.id, r.directionOther, "/dev/ttyACM0"));
         ASSERT_TRUE(page);
-        // The settings screens, or a page naming the model until its screen exists.
+        // Every model has its settings screen.
         if (auto *screen = qobject_cast<ChannelScreen *>(page.get())) {
             EXPECT_EQ(screen->objectName(), QString(r.model) + "View");
             EXPECT_EQ(screen->deviceName(), r.id);
@@ -265,11 +265,7 @@ TEST(Profiles, ViewBuilderMakesTheModelsScreen)
             EXPECT_EQ(view->direction(), r.directionOther);
             EXPECT_EQ(view->address(), "/dev/ttyACM0");
         } else {
-            EXPECT_FALSE(QStringList({"Quimbel", "Wenlo", "Rovane2", "Sundra2", "Pirok", "Corvel", "Sundra"})
-                             .contains(r.model));
-            const auto labels = page->findChildren<QLabel *>();
-            ASSERT_EQ(labels.size(), 1);
-            EXPECT_EQ(labels.first()->text(), r.model);
+            ADD_FAILURE() << "no settings screen";
         }
         EXPECT_EQ(page->property("deviceName").toString(), r.id);
         EXPECT_EQ(page->property("direction").toString(), r.directionOther);

@@ -177,6 +177,9 @@ TEST_F(MousePageTest, ControlsWriteAndTheViewFollowsTheMap)
     // The step button sends at once; the value text follows the stored value.
     sim().clearTrace();
     SliderDebounce *wheel = page->slider("wheelVel");
+    EXPECT_EQ(wheel->slider()->accessibleName(), "Scroll Amount");
+    EXPECT_EQ(wheel->minusButton()->accessibleName(), "Decrease");
+    EXPECT_EQ(wheel->plusButton()->accessibleName(), "Increase");
     QTest::mouseClick(wheel->plusButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return params->value("wheelVel") == 1; }));
     EXPECT_EQ(page->valueText("wheelVel")->text(), "2");

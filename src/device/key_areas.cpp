@@ -301,7 +301,8 @@ AreaNode buildKeyLayout(const KeyAreaContext &ctx)
     const QStringList y{"Y1", "Y2", "Y3", "Y4"};
     AreaNode yRow = keyColumn(mirrored ? reversed(y) : y, blueGrey(), 140, 35);
     yRow.kind = AreaNode::Kind::Row;
-    return AreaNode::column({block, AreaNode::row(std::move(lower)), yRow});
+    // Mirrored, the rows keep to the right as the keys do on the device.
+    return AreaNode::column({block, AreaNode::row(std::move(lower)), yRow}, mirrored);
 }
 } // namespace gallixarea
 

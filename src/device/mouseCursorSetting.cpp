@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSlider>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -192,6 +193,7 @@ void MouseCursorSetting::refresh()
         s.value->set(v ? s.valueText(*v) : QString(), 14, 400, labelColor());
         if (s.slider) {
             s.slider->setAccessibleName(s.label->text());
+            s.slider->slider()->setAccessibleName(s.label->text());
             if (v)
                 s.slider->setValue(*v);
         }

@@ -1,6 +1,7 @@
 #include "device/preference.h"
 
 #include <QHBoxLayout>
+#include <QSlider>
 #include <QVBoxLayout>
 
 #include "common/async.h"
@@ -138,6 +139,7 @@ void Preference::refresh()
         }
         if (r.slider) {
             r.slider->setAccessibleName(r.label->text());
+            r.slider->slider()->setAccessibleName(r.label->text());
             r.slider->setValue(state_->sliderValue(r.name));
             r.value->set(state_->valueText(r.name), 14, 400, text);
         }

@@ -660,9 +660,11 @@ void SettingPage::fillLeftPanel(const SettingPageModel &m)
             break;
         case SettingPageModel::PictureBox::Box270x240:
             pictureBox_->setFixedSize(270, 240);
+            picture_->setFixedSize(270, 240);
             break;
         case SettingPageModel::PictureBox::Box270x270:
             pictureBox_->setFixedSize(270, 270);
+            picture_->setFixedSize(270, 270);
             break;
         }
         box->addWidget(picture_);

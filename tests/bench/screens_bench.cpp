@@ -37,8 +37,6 @@ TEST(ScreensBench, RebuildAndLedDrag)
     }
     std::printf("%-10s %-5s %12s %14s\n", "screen", "dir", "rebuild ms", "LED step ms");
     for (const QString &model : screenrig::models()) {
-        if (!screenrig::hasScreen(model))
-            continue;
         for (const QString &direction : screenrig::directions(model)) {
             auto rig = screenrig::open(model, direction, 0);
             ASSERT_TRUE(rig);

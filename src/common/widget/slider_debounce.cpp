@@ -102,6 +102,7 @@ SliderDebounce::SliderDebounce(double value, double min, double max, int divisio
         b->setAutoRaise(true);
         b->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
         b->setProperty("glyph", uint(code));
+        b->setAccessibleName(direction < 0 ? QStringLiteral("Decrease") : QStringLiteral("Increase"));
         connect(b, &QToolButton::clicked, this, [this, direction] { stepBy(direction); });
         return b;
     };

@@ -1,6 +1,6 @@
 #include "device/profiles/fenrik.h"
 
-#include "device/profiles/placeholder_view.h"
+#include "device/channel_screen.h"
 #include "device/profiles/profile_lists.h"
 #include "device/profiles/profile_parts.h"
 #include "input/deviceUnique.h"
@@ -9,7 +9,7 @@ QString fenrikDirectionLabel(int direction) { return handednessDirectionLabel(di
 
 QWidget *fenrikViewBuilder(const QString &deviceName, const QString &direction, const QString &address)
 {
-    return placeholderSettingsView("Fenrik", deviceName, direction, address);
+    return new FenrikView(deviceName, direction, address);
 }
 
 const DeviceProfile &fenrikProfile()

@@ -1,6 +1,6 @@
 #include "device/profiles/gallix.h"
 
-#include "device/profiles/placeholder_view.h"
+#include "device/channel_screen.h"
 #include "device/profiles/profile_lists.h"
 #include "device/profiles/profile_parts.h"
 #include "input/deviceUnique.h"
@@ -9,7 +9,7 @@ QString gallixDirectionLabel(int direction) { return mountingDirectionLabel(dire
 
 QWidget *gallixViewBuilder(const QString &deviceName, const QString &direction, const QString &address)
 {
-    return placeholderSettingsView("Gallix", deviceName, direction, address);
+    return new GallixView(deviceName, direction, address);
 }
 
 const DeviceProfile &gallixProfile()

@@ -1,6 +1,6 @@
 #include "device/profiles/rovane.h"
 
-#include "device/profiles/placeholder_view.h"
+#include "device/channel_screen.h"
 #include "device/profiles/profile_lists.h"
 #include "device/profiles/profile_parts.h"
 #include "input/deviceUnique.h"
@@ -9,7 +9,7 @@ QString rovaneDirectionLabel(int direction) { return handednessDirectionLabel(di
 
 QWidget *rovaneViewBuilder(const QString &deviceName, const QString &direction, const QString &address)
 {
-    return placeholderSettingsView("Rovane", deviceName, direction, address);
+    return new RovaneView(deviceName, direction, address);
 }
 
 const DeviceProfile &rovaneProfile()
