@@ -54,7 +54,9 @@ QString cssColor(const QColor &c)
 
 QString filledButtonStyle(const QColor &colour, int radius, const QString &extra)
 {
-    return QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: %2px; %3 }"
+    // The ring's room is kept in every state, so focus never changes the button's size.
+    return QStringLiteral("QPushButton { background: %1; color: white; border: 2px solid transparent;"
+                          " border-radius: %2px; %3 }"
                           "QPushButton:hover { background: %4; }"
                           "QPushButton:pressed { background: %5; }"
                           "QPushButton:focus { border: 2px solid %6; }")
