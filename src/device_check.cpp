@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include "common/theme.h"
@@ -22,6 +23,15 @@ constexpr QRgb kRed = 0xFFF44336;
 
 QColor greyText() { return QColor::fromRgba(isDarkMode() ? themecolor::white70 : themecolor::black54); }
 QColor warningRed() { return QColor::fromRgba(isDarkMode() ? 0xFFEF5350 : 0xFFE57373); }
+// The nearest widget that Tab stops at before the build's first button.
+QWidget *focusableBefore(QWidget *first, QWidget *build)
+{
+    for (QWidget *w = first->previousInFocusChain(); w && w != first; w = w->previousInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && !build->isAncestorOf(w))
+            return w;
+    }
+    return nullptr;
+}
 } // namespace
 
 DeviceCheck::DeviceCheck(std::shared_ptr<DeviceCheckState> state, QWidget *parent)
@@ -70,6 +80,9 @@ QPushButton *DeviceCheck::addButton(const QString &label, char32_t glyph, GlyphS
 
 void DeviceCheck::render()
 {
+    // A new widget joins the window's tab chain at its end; the new build takes
+    // the old one's place, so Tab keeps the cards' order on screen.
+    QWidget *tabAnchor = buttons_.isEmpty() ? nullptr : focusableBefore(buttons_.first(), content_);
     // The old build goes on the next turn: render may run inside one of its buttons' clicks.
     if (content_) {
         content_->hide();
@@ -79,6 +92,14 @@ void DeviceCheck::render()
     picture_ = nullptr;
     heading_ = firmware_ = message_ = port_ = nullptr;
 
+    const auto chain = qScopeGuard([this, tabAnchor] {
+        QWidget *previous = tabAnchor;
+        for (QPushButton *b : std::as_const(buttons_)) {
+            if (previous)
+                QWidget::setTabOrder(previous, b);
+            previous = b;
+        }
+    });
     DeviceCheckState &s = *state_;
     content_ = new QWidget(this);
     layout()->addWidget(content_);

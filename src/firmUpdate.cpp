@@ -197,6 +197,9 @@ void FirmUpdate::render()
         version_->set(t.firm().verUpNotRequired(), 18, 500, QColor::fromRgba(kGreen));
 
     OverlayLoading *layer = overlay();
+    // What the overlay covers cannot be reached by keyboard either: no second
+    // run starts from a focused button.
+    content_->setEnabled(!s.isUpdating() && !s.isLoading());
     if (s.isUpdating()) {
         const std::optional<double> percent =
             s.progressPercent() >= 0 ? std::optional<double>(s.progressPercent()) : std::nullopt;

@@ -475,6 +475,53 @@ TEST_F(CardView, TheFenrikNoticeIsAllItShows)
     EXPECT_EQ(browser.opened()[0].path(), QStringLiteral("/tavrik-fenrik-hw-update/"));
 }
 
+TEST_F(CardView, TabFollowsTheCardsOrderAfterAnIdentification)
+{
+    // Two cards made while their devices are still asked; the first one then
+    // finishes and builds its buttons anew.
+    const QString second = QStringLiteral("/dev/cu.usbmodemCARD2");
+    ASSERT_TRUE(load(QJsonArray{port(kPort, device("tavrik-rovane", 5, 0), "Arduino", "Arduino Leonardo"),
+                                port(second, device("tavrik-corvel", 5, 0), "Arduino", "Arduino Leonardo")}));
+    state = DeviceCheckState::create(kPort, PortHandle(kPort), [](bool) {});
+    auto other = DeviceCheckState::create(second, PortHandle(second), [](bool) {});
+    stack = std::make_unique<PageStack>();
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    auto *before = new QPushButton(QStringLiteral("before"), page);
+    column->addWidget(before);
+    card = new DeviceCheck(state, page);
+    column->addWidget(card);
+    auto *next = new DeviceCheck(other, page);
+    column->addWidget(next);
+    auto *after = new QPushButton(QStringLiteral("after"), page);
+    after->setObjectName(QStringLiteral("after"));
+    column->addWidget(after);
+    stack->setRoot(page);
+    stack->resize(900, 500);
+    stack->show();
+    state->initState();
+    ASSERT_TRUE(waitFor([&] { return state->identified(); }, 30000));
+    ASSERT_EQ(card->buttonLabels(), (QStringList{"Setting", "Control", "AutoChannel", "Manual"}));
+    // Every later build of either card keeps the place too.
+    setDisplayMode(1);
+    setDisplayMode(0);
+    ASSERT_TRUE(waitFor([&] { return card->button("Manual")->isVisible() && next->button("Manual")->isVisible(); }));
+
+    QStringList order;
+    before->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 7; ++i) {
+        QWidget *from = stack->focusWidget();
+        ASSERT_NE(from, nullptr);
+        QTest::keyClick(from, Qt::Key_Tab);
+        QWidget *to = stack->focusWidget();
+        ASSERT_NE(to, nullptr);
+        const QString owner = card->isAncestorOf(to) ? "first:" : next->isAncestorOf(to) ? "second:" : "";
+        order << owner + to->objectName();
+    }
+    EXPECT_EQ(order, (QStringList{"first:Setting", "first:Control", "first:AutoChannel", "first:Manual",
+                                  "second:Setting", "second:Manual", "after"}));
+}
+
 TEST_F(CardView, QuimbelAndWenloShowNothingOnceIdentified)
 {
     for (const char *id : {"tavrik-quimbel", "tavrik-wenlo"}) {

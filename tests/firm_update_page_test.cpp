@@ -216,6 +216,9 @@ TEST_F(FirmUpdatePage, TheProgressOverlayShowsPercentElapsedMessageAndWarning)
     EXPECT_EQ(page->warningLine()->color(), QColor(0xFF, 0xC1, 0x07));
     EXPECT_EQ(page->warningLine()->fontWeight(), 600);
     EXPECT_EQ(page->overlay()->height() - page->warningLine()->geometry().bottom() - 1, 60);
+    // Covered, so out of the keyboard's reach too.
+    EXPECT_FALSE(page->updateButton()->isEnabled());
+    EXPECT_FALSE(page->fileList()->isEnabled());
     s->setProgress(36.0, QString("Writing..."));
     EXPECT_TRUE(page->overlay()->ring()->isDeterminate());
     EXPECT_EQ(page->overlay()->ring()->percentText(), "36%");
@@ -229,6 +232,7 @@ TEST_F(FirmUpdatePage, TheProgressOverlayShowsPercentElapsedMessageAndWarning)
     EXPECT_FALSE(page->overlay()->ring()->isDeterminate());
     EXPECT_EQ(page->overlay()->messageLabel()->text(), "Update completed.");
     s->stopProgress();
+    EXPECT_TRUE(page->updateButton()->isEnabled());
     EXPECT_FALSE(page->overlay()->isLoading());
     EXPECT_FALSE(page->warningLine()->isVisible());
 }
@@ -266,6 +270,7 @@ TEST_F(FirmUpdatePage, BackToHomeClosesThePageAndARunGoesOnWithoutReturning)
     // Back to Home as a button, with nothing running.
     rig.toolsPresent();
     FirmUpdate *again = openPage();
+    settle(again);
     QTest::mouseClick(again->backHomeButton(), Qt::LeftButton);
     EXPECT_EQ(stack->depth(), 1);
 }

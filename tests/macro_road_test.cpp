@@ -58,6 +58,9 @@ TEST(MacroRoad, FromTheChannelScreenIntoTheCellsAndTheFile)
     EXPECT_EQ(QString::fromUtf8(file.readAll()), "tavrik-quimbel\n1\n1\n0\nWrite Key => a");
 
     // Back on the screen, which the page did not change.
-    QTest::mouseClick(editor->findChild<QPushButton *>("backHomeButton"), Qt::LeftButton);
+    // The page takes clicks again once it has shown the end of the write.
+    auto *home = editor->findChild<QPushButton *>("backHomeButton");
+    ASSERT_TRUE(waitFor([&] { return home->isEnabled(); }));
+    QTest::mouseClick(home, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return rig->stack->depth() == 1; }));
 }

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/async.h"
@@ -81,6 +82,23 @@ protected:
         return sim().writes(port).size() >= count;
     }
     static void settle(int ms = 300) { testenv::spin(ms); }
+
+    // Runs a replay; gives the status line as it stood when the overlay came
+    // down (a shortened status timer may clear it soon after).
+    static QString replay(MultiChannelSettingState &s)
+    {
+        QString atEnd;
+        bool loading = false;
+        const auto c = QObject::connect(&s, &ChannelSettingCore::changed, [&] {
+            if (s.isLoading())
+                loading = true;
+            else if (loading)
+                atEnd = s.statusText(), loading = false;
+        });
+        testenv::run(s.readPresetFile());
+        QObject::disconnect(c);
+        return atEnd;
+    }
 
     // The four key cells of a key, as written.
     static QStringList keyCells(int ch, int k, int code, int m1, int m2, int flag)
@@ -635,7 +653,7 @@ TEST_F(MultiChannel, GallixReplayOnChannelSixWritesKeysThenTheChainTwoHundredApa
     auto g = make(Model::Gallix);
     readChannel(*g, "6");
     select(*g, "p");
-    testenv::run(g->readPresetFile());
+    const QString status = replay(*g);
     ASSERT_TRUE(waitForWrites(G, 1 + 220 + 22));
     settle(300);
     const QStringList w = sim().writes(G);
@@ -672,7 +690,7 @@ TEST_F(MultiChannel, GallixReplayOnChannelSixWritesKeysThenTheChainTwoHundredApa
     EXPECT_EQ(g->params()->value("mouseKeyVel"), -2);
     EXPECT_EQ(g->params()->value("channel"), 5);
     EXPECT_EQ(g->params()->value("rotation"), 0);
-    EXPECT_EQ(g->statusText(), "Preset file loaded.");
+    EXPECT_EQ(status, "Preset file loaded.");
     EXPECT_FALSE(g->isLoading());
 }
 
@@ -695,8 +713,7 @@ TEST_F(MultiChannel, TrackballReplaysWriteKeysAndLedsOnly)
         auto s = make(c.model);
         readChannel(*s, "2");
         select(*s, "t");
-        testenv::run(s->readPresetFile());
-        EXPECT_EQ(s->statusText(), "Preset file loaded.");
+        EXPECT_EQ(replay(*s), "Preset file loaded.");
         ASSERT_TRUE(waitForWrites(port, 1 + 4 * c.keyCount + 6));
         settle(200);
         const QStringList w = sim().writes(port);
@@ -718,35 +735,47 @@ TEST_F(MultiChannel, ReplayRefusals)
     struct Case {
         const char *name;
         Model model;
-        QByteArray content; // empty name: a folder
-        bool folder;
+        QByteArray content;
+        const char *kind; // "file", "folder", "fifo", "link to a folder"
         const char *script;
         QString status;
         QStringList writes;
     } cases[] = {
-        {"rovane file on a fenrik", Model::Fenrik, trackballFile("tavrik-rovane", fenrikOrder, {}), false, nullptr,
+        {"rovane file on a fenrik", Model::Fenrik, trackballFile("tavrik-rovane", fenrikOrder, {}), "file", nullptr,
          "Error:\nThe preset file is not for this device.", {}},
-        {"empty file", Model::Fenrik, "", false, nullptr, "Error:\nThe preset file is not for this device.", {}},
-        {"a folder", Model::Fenrik, "", true, nullptr, "Error:\nThe preset file is not for this device.", {}},
-        {"prepare failing five times", Model::Fenrik, trackballFile("tavrik-fenrik", fenrikOrder, {}), false,
+        {"empty file", Model::Fenrik, "", "file", nullptr, "Error:\nThe preset file is not for this device.", {}},
+        {"a folder", Model::Fenrik, "", "folder", nullptr, "Error:\nThe preset file is not for this device.", {}},
+        {"a pipe", Model::Fenrik, "", "fifo", nullptr, "Error:\nThe preset file is not for this device.", {}},
+        {"a link to a folder", Model::Fenrik, "", "link", nullptr, "Error:\nThe preset file is not for this device.",
+         {}},
+        {"prepare failing five times", Model::Fenrik, trackballFile("tavrik-fenrik", fenrikOrder, {}), "file",
          R"({"open": "write", "times": 5})", "Fail to read, Please retry.", {}},
-        {"prepare at the fifth try", Model::Fenrik, trackballFile("tavrik-fenrik", fenrikOrder, {}), false,
+        {"prepare at the fifth try", Model::Fenrik, trackballFile("tavrik-fenrik", fenrikOrder, {}), "file",
          R"({"open": "write", "times": 4})", "Preset file loaded.", {"00990;"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QDir(folderOf("tavrik-fenrik")).removeRecursively();
-        if (c.folder)
-            QDir().mkpath(folderOf("tavrik-fenrik") + "/x");
+        const QString path = folderOf("tavrik-fenrik") + "/x";
+        const QString kind = c.kind;
+        QDir().mkpath(folderOf("tavrik-fenrik"));
+        if (kind == "folder")
+            QDir().mkpath(path);
+        else if (kind == "fifo")
+            ASSERT_EQ(::mkfifo(path.toLocal8Bit().constData(), 0600), 0);
+        else if (kind == "link")
+        {
+            QDir().mkpath(testenv::home() + "/elsewhere");
+            ASSERT_TRUE(QFile::link(testenv::home() + "/elsewhere", path));
+        }
         else
-            writeFile(folderOf("tavrik-fenrik") + "/x", c.content);
+            writeFile(path, c.content);
         auto s = make(c.model);
         readChannel(*s, "1");
         select(*s, "x");
         if (c.script)
             script(F, c.script);
-        testenv::run(s->readPresetFile());
-        EXPECT_EQ(s->statusText(), c.status);
+        EXPECT_EQ(replay(*s), c.status);
         EXPECT_FALSE(s->isLoading());
         settle(300);
         const QStringList w = sim().writes(F);
@@ -776,9 +805,8 @@ TEST_F(MultiChannel, UnreadableFilesCountAsEmpty)
     QFile::setPermissions(folderOf("tavrik-fenrik") + "/locked", QFileDevice::Permissions());
     auto f = make(Model::Fenrik);
     select(*f, "locked");
-    testenv::run(f->readPresetFile());
+    EXPECT_EQ(replay(*f), "Error:\nThe preset file is not for this device.");
     EXPECT_TRUE(sim().writes(F).isEmpty());
-    EXPECT_EQ(f->statusText(), "Error:\nThe preset file is not for this device.");
     EXPECT_FALSE(f->isLoading());
 }
 
@@ -807,7 +835,7 @@ TEST_F(MultiChannel, GallixChainSkipsIndicesOutsideTheirLists)
     g->params()->insert("senseLeft", 255); // as a fresh device's dump gives it
     g->params()->insert("rotation", 1);
     select(*g, "range");
-    testenv::run(g->readPresetFile());
+    const QString status = replay(*g);
     settle(300);
     const QStringList w = sim().writes(G);
     ASSERT_EQ(w.size(), 1 + 220 + 10) << w.mid(221).join(' ').toStdString();
@@ -828,7 +856,7 @@ TEST_F(MultiChannel, GallixChainSkipsIndicesOutsideTheirLists)
     };
     EXPECT_GE(timeOfWrite("01121;") - timeOfWrite("01088;"), 3 * 50 - 2);
     EXPECT_GE(timeOfWrite("0102200;") - timeOfWrite("01121;"), 2 * 50 - 2);
-    EXPECT_EQ(g->statusText(), "Preset file loaded.");
+    EXPECT_EQ(status, "Preset file loaded.");
 }
 
 TEST_F(MultiChannel, ReplayWithAFailedKeyWriteEndsWithTheWriteError)
@@ -840,8 +868,7 @@ TEST_F(MultiChannel, ReplayWithAFailedKeyWriteEndsWithTheWriteError)
     select(*f, "k");
     // Every attempt at key "2"'s (slot 2) code cell fails.
     script(F, R"({"command": "1002*", "failWrite": true, "times": 5})");
-    testenv::run(f->readPresetFile());
-    EXPECT_EQ(f->statusText(), "Fail to write, Please retry.");
+    EXPECT_EQ(replay(*f), "Fail to write, Please retry.");
     ASSERT_TRUE(waitForWrites(F, 1 + 79 + 6));
     settle(200);
     const QStringList w = sim().writes(F);

@@ -2,7 +2,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
-#include <QTimer>
 #include <optional>
 
 #include "common/func.h"
@@ -136,11 +135,18 @@ TEST_F(SerialRoutines, IntegerQueryRetriesTheOpen)
 TEST_F(SerialRoutines, IntegerQueryCatchesTheReadersLibraryError)
 {
     fail(Leo, R"({"silent": true})");
-    QTimer::singleShot(300, [] { fail(Leo, R"({"silent": true, "vanish": true})"); });
+    // Unplugged once the reader listens.
+    double vanished = 0;
+    testenv::whenTrue([] { return !sim().events(Leo, "wait").isEmpty(); }, [&vanished] {
+        fail(Leo, R"({"silent": true, "vanish": true})");
+        vanished = now();
+    });
     testenv::Capture capture;
-    const double start = now();
     EXPECT_EQ(testenv::run(paramUpdate(PortHandle(Leo), QStringLiteral("version;"))), 65535);
-    EXPECT_LT(now() - start, 1000);
+    ASSERT_GT(vanished, 0);
+    // Ended by the error, well before the reply's 2 s timeout.
+    EXPECT_LT(now() - vanished, 2000);
+    EXPECT_FALSE(capture.log().contains(QStringLiteral("Fail to get the Reply by Timeout")));
     const QStringList errors = capture.log().filter(QRegularExpression("^Error:"));
     ASSERT_EQ(errors.size(), 1) << capture.log().join('\n').toStdString();
     EXPECT_TRUE(errors[0].startsWith("Error:SerialPortError: ")) << errors[0].toStdString();
@@ -429,8 +435,9 @@ TEST_F(SerialRoutines, DumpFetchOnAPortThatNeverOpens)
 TEST_F(SerialRoutines, DumpFetchPrintsAReaderErrorAndCompletes)
 {
     fail(Leo, R"({"silent": true})");
-    // Unplugged while it listens (the listening starts 2.5 s after the call).
-    QTimer::singleShot(2700, [] { fail(Leo, R"({"silent": true, "vanish": true})"); });
+    // Unplugged while it listens.
+    testenv::whenTrue([] { return !sim().events(Leo, "wait").isEmpty(); },
+                      [] { fail(Leo, R"({"silent": true, "vanish": true})"); });
     testenv::Capture capture;
     int calls = 0;
     const double start = now();

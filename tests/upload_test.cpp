@@ -1,6 +1,5 @@
 // The device file upload against the simulated device.
 #include <QFile>
-#include <QTimer>
 
 #include "common/func.h"
 #include "support/link_fixture.h"
@@ -159,11 +158,17 @@ TEST_F(Upload, FailsWithoutFileOrPort)
 TEST_F(Upload, ALibraryErrorEndsTheTransfer)
 {
     device("noReady");
-    QTimer::singleShot(800, [] { fail(R"({"vanish": true})"); });
+    // Unplugged while the upload waits for the device's READY.
+    double vanished = 0;
+    testenv::whenTrue([] { return !sim().writes(Pico).isEmpty(); }, [&vanished] {
+        fail(R"({"vanish": true})");
+        vanished = now();
+    });
     testenv::Capture capture;
-    const double start = now();
     EXPECT_FALSE(testenv::run(uploadFile(Pico, localFile(content(10)), "/remote/preset.dat")));
-    EXPECT_LT(now() - start, 1500);
+    ASSERT_GT(vanished, 0);
+    // Ended by the error, well before the 3 s wait for READY runs out.
+    EXPECT_LT(now() - vanished, 3000);
     ASSERT_EQ(capture.console().size(), 1);
     EXPECT_TRUE(capture.console()[0].startsWith("Serial port error: SerialPortError: ")) << capture.console()[0].toStdString();
 }

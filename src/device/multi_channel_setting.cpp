@@ -125,13 +125,16 @@ std::optional<QString> MultiChannelSettingState::presetContent() const
 
 QCoro::Task<QString> readPresetText(QString path)
 {
+    // A folder, a pipe or a device is no preset (and a pipe would block the read).
+    if (!QFileInfo(path).isFile())
+        co_return QString();
     try {
         co_return co_await ReadFile(path);
     } catch (const std::exception &) {
         // A read error or bytes that are not UTF-8: read leniently below.
     }
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly))
         co_return QString();
     co_return QString::fromUtf8(file.readAll());
 }
@@ -145,7 +148,8 @@ QCoro::Task<> MultiChannelSettingState::readPresetFile()
         co_return;
     }
     setLoading(true);
-    const labelled_preset::Content content = labelled_preset::read(preset_, co_await readPresetText(*path));
+    const QString fileText = co_await readPresetText(*path);
+    const labelled_preset::Content content = labelled_preset::read(preset_, fileText);
     if (!content.forDevice) {
         textUpdate(wrongDeviceText());
         setLoading(false);

@@ -64,6 +64,6 @@ private:
     QList<ReplayStep> chain_;
 };
 
-// The file's text for a replay: unreadable files read as "", bytes that are
-// not UTF-8 are decoded with replacement characters.
+// The file's text for a replay: anything but a readable file reads as "",
+// bytes that are not UTF-8 are decoded with replacement characters.
 QCoro::Task<QString> readPresetText(QString path);

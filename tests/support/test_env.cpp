@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTimer>
 
 namespace testenv {
 
@@ -19,6 +20,20 @@ void spin(int ms)
     t.start();
     while (t.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void whenTrue(std::function<bool()> condition, std::function<void()> action)
+{
+    auto *timer = new QTimer(QCoreApplication::instance());
+    timer->setInterval(2);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, condition = std::move(condition), action = std::move(action)] {
+        if (!condition())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action();
+    });
+    timer->start();
 }
 
 } // namespace testenv

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -60,5 +61,9 @@ inline void run(QCoro::Task<> &&task)
 
 // Processes events for the given time.
 void spin(int ms);
+
+// Runs the action once, from the event loop, as soon as the condition holds:
+// a device that changes at a given step of an exchange, not at a guessed time.
+void whenTrue(std::function<bool()> condition, std::function<void()> action);
 
 } // namespace testenv
