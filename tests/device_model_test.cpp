@@ -9,6 +9,7 @@
 #include "common/const/option_lists.h"
 #include "device/channel_screen.h"
 #include "device/device_registry.h"
+#include "device/two_bank_view.h"
 #include "device/model_tables.h"
 
 namespace {
@@ -252,17 +253,19 @@ TEST(Profiles, ViewBuilderMakesTheModelsScreen)
         SCOPED_TRACE(r.id);
         std::unique_ptr<QWidget> page(profile(r.id).viewBuilder(r.id, r.directionOther, "/dev/ttyACM0"));
         ASSERT_TRUE(page);
-        // The channel screens, or a page naming the model until its screen exists.
+        // Every model has its settings screen.
         if (auto *screen = qobject_cast<ChannelScreen *>(page.get())) {
             EXPECT_EQ(screen->objectName(), QString(r.model) + "View");
             EXPECT_EQ(screen->deviceName(), r.id);
             EXPECT_EQ(screen->direction(), r.directionOther);
             EXPECT_EQ(screen->address(), "/dev/ttyACM0");
+        } else if (auto *view = qobject_cast<TwoBankView *>(page.get())) {
+            EXPECT_EQ(view->objectName(), QString(r.model) + "View");
+            EXPECT_EQ(view->deviceName(), r.id);
+            EXPECT_EQ(view->direction(), r.directionOther);
+            EXPECT_EQ(view->address(), "/dev/ttyACM0");
         } else {
-            EXPECT_TRUE(QStringList({"Pirok", "Corvel", "Sundra"}).contains(r.model));
-            const auto labels = page->findChildren<QLabel *>();
-            ASSERT_EQ(labels.size(), 1);
-            EXPECT_EQ(labels.first()->text(), r.model);
+            ADD_FAILURE() << "no settings screen";
         }
         EXPECT_EQ(page->property("deviceName").toString(), r.id);
         EXPECT_EQ(page->property("direction").toString(), r.directionOther);

@@ -585,7 +585,7 @@ TEST_F(Devsim, ExampleConfigurationServesSeveralModels)
         SP(sp_close)(p);
     }
     SP(sp_free_port_list)(list);
-    EXPECT_EQ(ids, (QStringList{"tavrik-gallix", "tavrik-rovane", "tavrik-pirok", "tavrik-sundra2",
+    EXPECT_EQ(ids, (QStringList{"tavrik-gallix", "tavrik-rovane", "tavrik-pirok", "tavrik-corvel", "tavrik-sundra", "tavrik-sundra2",
                                 "tavrik-rovane2", "tavrik-quimbel", "tavrik-wenlo", "tavrik-fenrik", ""}));
 }
 

@@ -185,6 +185,17 @@ TEST(LegacyFolders, AFailedFolderIsReportedAndTheOthersStillMove)
     }
 }
 
+namespace {
+// A coroutine of its own, not a lambda's: a lambda's captures die with the
+// lambda while the coroutine still runs.
+QCoro::Task<> moveThenMark(bool *done)
+{
+    co_await moveOldFolders();
+    *done = true;
+}
+
+} // namespace
+
 // The copying happens off the user-interface loop: a timer keeps firing while
 // thousands of files move.
 TEST(LegacyFolders, ALargeMoveLeavesTheLoopFree)
@@ -199,10 +210,7 @@ TEST(LegacyFolders, ALargeMoveLeavesTheLoopFree)
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(1);
-    tavrik::startDetached([&]() -> QCoro::Task<> {
-        co_await moveOldFolders();
-        done = true;
-    }(), QStringLiteral("move"));
+    tavrik::startDetached(moveThenMark(&done), QStringLiteral("move"));
     const int ticksAtStart = ticks;
     while (!done)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);

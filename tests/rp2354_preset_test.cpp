@@ -248,6 +248,26 @@ TEST_F(Store, ReadOnlyFolder)
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+TEST(PresetStoreLifetime, TheStoreOutlivingItsScreenTouchesNothing)
+{
+    auto s = Sundra2ViewState::create("tavrik-sundra2", "std", "/dev/none");
+    testenv::run(s->loadFiles());
+    const QString folder = s->presetFolder();
+    ScreenServices late;
+    late.askText = [](QString, QString) -> QCoro::Task<std::optional<QString>> {
+        co_await tavrik::delay(50);
+        co_return QStringLiteral("late");
+    };
+    s->setServices(late);
+    // The store's own task, as a view would start it, while the screen goes.
+    auto task = s->presets().saveAsPresetFile();
+    std::weak_ptr<Sundra2ViewState> weak = s;
+    s.reset();
+    EXPECT_TRUE(weak.expired());
+    testenv::run(std::move(task));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/late"));
+}
+
 // ---------------------------------------------------------------- the image
 
 // The expected image typed from the format: id, 50 parameter lines, four sections of 100.
@@ -366,11 +386,10 @@ protected:
 TEST_F(PresetApply, UploadsTellsTheDeviceAndReadsTheChannelBack)
 {
     SetUpApply();
-    QStringList statuses;
-    QObject::connect(s.get(), &ChannelSettingCore::changed, [&] {
-        if (!s->statusText().isEmpty() && (statuses.isEmpty() || statuses.last() != s->statusText()))
-            statuses << s->statusText();
-    });
+    // The state outlives the test (its status timers): the list is shared.
+    const auto statuses = std::make_shared<QStringList>();
+    QObject::connect(s.get(), &ChannelSettingCore::statusShown, s.get(),
+                     [statuses](const QString &m) { *statuses << m; });
     testenv::run(s->readPresetFile());
     EXPECT_EQ(sim().file(kPort, "/remote/preset.dat"), presetText().toUtf8());
     QTRY_VERIFY_WITH_TIMEOUT(s->keys()->valueOr("1", "") == "a", 10000);
@@ -381,7 +400,7 @@ TEST_F(PresetApply, UploadsTellsTheDeviceAndReadsTheChannelBack)
     EXPECT_TRUE(writes.first().startsWith("FS:WRITE:/remote/preset.dat:"));
     EXPECT_EQ(writes.mid(setPreset + 1, 5),
               (QStringList{"curCh;", "version;", "releaseWait;", "keyboard;", "channel02;"}));
-    EXPECT_EQ(statuses.mid(0, 2), (QStringList{"Preset file loaded.", "Key contents have been updated."}));
+    EXPECT_EQ(statuses->mid(0, 2), (QStringList{"Preset file loaded.", "Key contents have been updated."}));
     // The device took the image into channel 1 (counted from 0).
     EXPECT_EQ(sim().cell(kPort, "1100"), 97);
     // 500 ms (here scaled) pass between "setPreset;" and "curCh;".
@@ -393,7 +412,7 @@ TEST_F(PresetApply, UploadsTellsTheDeviceAndReadsTheChannelBack)
         if (e.text == "curCh;" && setAt > 0 && curAt == 0)
             curAt = e.time;
     }
-    EXPECT_GE(curAt - setAt, 500 * 0.02);
+    EXPECT_GE(curAt - setAt, 500 * tavrik::delayScale());
 }
 
 TEST_F(PresetApply, FailuresShowTheWriteErrorAndBringTheOverlayDown)

@@ -87,6 +87,17 @@ bool PresetStore::writeContent(const QString &path, const QString &content) cons
     return file.commit();
 }
 
+void PresetStore::saveTo(const QString &path)
+{
+    const std::optional<QString> content = host_.content ? host_.content() : std::nullopt;
+    if (!content || !writeContent(path, *content)) {
+        show(QStringLiteral("main2.writeError"));
+        return;
+    }
+    show(QStringLiteral("main2.presetSaved"));
+    relist();
+}
+
 QCoro::Task<> PresetStore::savePresetFile()
 {
     const auto keep = shared_from_this();
@@ -95,13 +106,7 @@ QCoro::Task<> PresetStore::savePresetFile()
         show(QStringLiteral("main2.errFileSelect"));
         co_return;
     }
-    const std::optional<QString> content = host_.content ? host_.content() : std::nullopt;
-    if (!content || !writeContent(*path, *content)) {
-        show(QStringLiteral("main2.writeError"));
-        co_return;
-    }
-    show(QStringLiteral("main2.presetSaved"));
-    relist();
+    saveTo(*path);
 }
 
 QCoro::Task<> PresetStore::saveAsPresetFile()
@@ -115,13 +120,7 @@ QCoro::Task<> PresetStore::saveAsPresetFile()
         show(QStringLiteral("main2.writeError"));
         co_return;
     }
-    const std::optional<QString> content = host_.content ? host_.content() : std::nullopt;
-    if (!content || !writeContent(folder_ + separator_ + *name, *content)) {
-        show(QStringLiteral("main2.writeError"));
-        co_return;
-    }
-    show(QStringLiteral("main2.presetSaved"));
-    relist();
+    saveTo(folder_ + separator_ + *name);
 }
 
 QCoro::Task<> PresetStore::deletePresetFile()

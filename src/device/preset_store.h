@@ -56,6 +56,8 @@ private:
     PresetStore(QString deviceName, Host host);
     // Writes the content whole (beside, then renamed into place).
     bool writeContent(const QString &path, const QString &content) const;
+    // The content to the path, with its message and a new listing.
+    void saveTo(const QString &path);
     const ScreenServices &services() const;
     void show(const QString &key) const;
     void rebuild() const;

@@ -236,15 +236,29 @@ ChannelSettingCore::ChannelSettingCore(ChannelModel model, QString deviceName, Q
     params_ = model_.params ? model_.params() : std::make_shared<ParamMap>();
     keyCodeExt_ = model_.keyCodes.isEmpty() ? keycat::screenCodeList(KeyCatalogue::Extended) : model_.keyCodes;
     keyList_ = arrayKeyQwertyJisExt();
+    // The store's own tasks may outlive this state: they reach it only while it lives.
+    const std::shared_ptr<bool> alive = alive_;
     PresetStore::Host host;
-    host.show = [this](const QString &message) { textUpdate(message); };
-    host.rebuild = [this] { rebuild(); };
-    host.content = [this] { return presetContent(); };
-    host.services = [this]() -> const ScreenServices & { return services_; };
+    host.show = [this, alive](const QString &message) {
+        if (*alive)
+            textUpdate(message);
+    };
+    host.rebuild = [this, alive] {
+        if (*alive)
+            rebuild();
+    };
+    host.content = [this, alive] { return *alive ? presetContent() : std::nullopt; };
+    host.services = [this, alive]() -> const ScreenServices & {
+        static const ScreenServices none;
+        return *alive ? services_ : none;
+    };
     presets_ = PresetStore::create(deviceName_, std::move(host));
 }
 
-ChannelSettingCore::~ChannelSettingCore() = default;
+ChannelSettingCore::~ChannelSettingCore()
+{
+    *alive_ = false;
+}
 
 int ChannelSettingCore::channel() const
 {
@@ -603,7 +617,7 @@ QCoro::Task<> ChannelSettingCore::editKey(QString keyName)
 {
     const auto keep = shared_from_this();
     const std::optional<QString> answer = co_await services_.pickKey(keys_->valueOr(keyName, QString()));
-    if (!answer || !shown_)
+    if (!answer)
         co_return;
     tavrik::startDetached(updateKey(keyName, *answer, true), QStringLiteral("key write"));
 }

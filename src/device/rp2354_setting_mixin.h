@@ -219,6 +219,7 @@ private:
     bool shown_ = true;
     ScreenServices services_;
     std::unique_ptr<DumpReader> reader_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The RP2354 image of a preset: 451 lines joined by "\n", no line end after

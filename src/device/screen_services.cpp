@@ -1,23 +1,29 @@
 #include "device/screen_services.h"
 
+// Each copies its service into the task first: the task may outlive the
+// services it came from (a screen closed while its dialog is open).
+
 QCoro::Task<std::optional<QString>> ScreenServices::pickKey(QString initialText) const
 {
-    if (!selectKey)
+    const auto service = selectKey;
+    if (!service)
         co_return std::nullopt;
-    co_return co_await selectKey(std::move(initialText));
+    co_return co_await service(std::move(initialText));
 }
 
 QCoro::Task<std::optional<QString>> ScreenServices::ask(QString label, QString initialText) const
 {
-    if (!askText)
+    const auto service = askText;
+    if (!service)
         co_return std::nullopt;
-    co_return co_await askText(std::move(label), std::move(initialText));
+    co_return co_await service(std::move(label), std::move(initialText));
 }
 
 QCoro::Task<bool> ScreenServices::confirmed(QString message) const
 {
-    if (!confirm)
+    const auto service = confirm;
+    if (!service)
         co_return false;
-    const std::optional<bool> answer = co_await confirm(std::move(message));
+    const std::optional<bool> answer = co_await service(std::move(message));
     co_return answer.value_or(false);
 }

@@ -63,6 +63,8 @@ QColor componentColor(int i)
     return colors[i];
 }
 
+} // namespace
+
 void styleButton(QPushButton *b, const QColor &fill, int fontSize)
 {
     b->setFont(TN::standardFont(fontSize, 500));
@@ -74,6 +76,8 @@ void styleButton(QPushButton *b, const QColor &fill, int fontSize)
                          .arg(cssColor(fill), cssColor(fill.darker(115)),
                               cssColor(isDarkMode() ? QColor(Qt::white) : QColor(Qt::black))));
 }
+
+namespace {
 
 std::optional<QString> entryAt(const QStringList &items, int index)
 {
@@ -911,6 +915,17 @@ void SettingPage::retheme()
         styleButton(b, AppTheme::primaryButtonColor(), 12);
 }
 
+OverlayLoading *pageOverlay(QWidget *page)
+{
+    // The overlay of the frame the page is shown in covers what the user sees;
+    // on its own the page covers itself.
+    for (QWidget *w = page->parentWidget(); w; w = w->parentWidget()) {
+        if (auto *frame = qobject_cast<BaseFrame *>(w))
+            return frame->overlay();
+    }
+    return new OverlayLoading(page);
+}
+
 OverlayLoading *SettingPage::overlay() const { return overlay_; }
 
 void SettingPage::showEvent(QShowEvent *event)
@@ -918,16 +933,7 @@ void SettingPage::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (overlay_)
         return;
-    // The overlay of the frame the page is shown in covers what the user sees;
-    // on its own the page covers itself.
-    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-        if (auto *frame = qobject_cast<BaseFrame *>(w)) {
-            overlay_ = frame->overlay();
-            break;
-        }
-    }
-    if (!overlay_)
-        overlay_ = new OverlayLoading(this);
+    overlay_ = pageOverlay(this);
     overlay_->setLoading(model_.isLoading);
 }
 

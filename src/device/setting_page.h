@@ -34,6 +34,12 @@ int gammaCorrect(int value);
 // negative value gives 0.
 int swatchComponent(int value, int factor);
 
+// A settings screen's filled button: white text on the fill, a ring when focused.
+void styleButton(QPushButton *button, const QColor &fill, int fontSize);
+
+// The busy overlay of a settings page: its frame's, or one over the page itself.
+OverlayLoading *pageOverlay(QWidget *page);
+
 // The key group colours of the settings screens, the same in both display modes.
 namespace keycolor {
 QColor indigo();

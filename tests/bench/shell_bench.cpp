@@ -111,6 +111,14 @@ TEST(ShellBench, EightDevicesIdentifyInParallel)
 
 namespace {
 
+// A coroutine of its own, not a lambda's: a lambda's captures die with the
+// lambda while the coroutine still runs.
+QCoro::Task<> moveThenMark(bool *done)
+{
+    co_await moveOldFolders();
+    *done = true;
+}
+
 // Thousands of legacy files move while the loop is watched: its longest block.
 TEST(ShellBench, LegacyFolderMoveLeavesTheLoopFree)
 {
@@ -128,10 +136,7 @@ TEST(ShellBench, LegacyFolderMoveLeavesTheLoopFree)
     QElapsedTimer clock;
     clock.start();
     meter.reset();
-    tavrik::startDetached([&]() -> QCoro::Task<> {
-        co_await moveOldFolders();
-        done = true;
-    }(), QStringLiteral("move"));
+    tavrik::startDetached(moveThenMark(&done), QStringLiteral("move"));
     while (!done)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const double stall = std::max(0.0, meter.maxGapMs() - 1.0);

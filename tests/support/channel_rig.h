@@ -30,7 +30,8 @@ class ChannelRigTest : public DeviceLinkTest {
 protected:
     void TearDown() override { tavrik::setDelayScale(1.0); }
 
-    void SetUpDevice(const QJsonObject &port, double delayScale = 0.02)
+    // 0.1: the dump fetch listens 50 ms, time enough for the reader on a loaded machine.
+    void SetUpDevice(const QJsonObject &port, double delayScale = 0.1)
     {
         tavrik::setDelayScale(delayScale);
         SetUpPorts(QJsonDocument(QJsonObject{{"ports", QJsonArray{port}}}).toJson(QJsonDocument::Compact));

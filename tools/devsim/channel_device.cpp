@@ -78,6 +78,8 @@ std::optional<Blocks> releaseWaitRegister(Context &c)
 
 std::optional<Blocks> keyboardCell(Context &c)
 {
+    if (c.device.twoBank)
+        return twoBankKeyboard(c);
     if (!hasChannels(c.device))
         return std::nullopt;
     return line(c.device, cellValue(c.device, 4));

@@ -255,6 +255,10 @@ char *devsim_state_json(const char *port)
             files.insert(QString::fromStdString(path), latin1(content));
         o.insert(QStringLiteral("cells"), cells);
         o.insert(QStringLiteral("files"), files);
+        if (d.twoBank) {
+            o.insert(QStringLiteral("completes"), d.twoBank->completes);
+            o.insert(QStringLiteral("prepares"), d.twoBank->prepares);
+        }
     }
     return copyString(QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString());
 }

@@ -143,6 +143,11 @@ const Rule kRules[] = {
     {"releaseWait", Match::Exact, releaseWaitRegister},
     {"keyboard", Match::Exact, keyboardCell},
     {"setPreset", Match::Exact, setPreset},
+    {"00990", Match::Exact, presetPrepare},
+    {"hole", Match::Exact, twoBankHole},
+    {"complete", Match::Exact, twoBankComplete},
+    {"read100", Match::Exact, twoBankDump},
+    {"read200", Match::Exact, twoBankDump},
     {"sreset", Match::Exact, sreset},
     {"FS:WRITE:", Match::Prefix, fsWrite},
     {"FS:DATA:", Match::Prefix, fsData},
@@ -235,6 +240,11 @@ void handleCommand(Port &port, const std::string &raw, double now)
 }
 
 } // namespace
+
+std::optional<Blocks> storeCell(Context &c)
+{
+    return cellWrite(c);
+}
 
 // "chlchg01" and "channel01" select the channel counted from 1.
 std::optional<Blocks> selectChannel(Context &c)

@@ -15,6 +15,9 @@ struct Context {
 
 using Handler = std::optional<Blocks> (*)(Context &);
 
+// Digits only: a cell write (device.cpp).
+std::optional<Blocks> storeCell(Context &c);
+
 // "chlchg01" and "channel01" select the channel counted from 1 (device.cpp).
 std::optional<Blocks> selectChannel(Context &c);
 
@@ -26,6 +29,16 @@ std::optional<Blocks> channelDump(Context &c);
 // "setPreset": the stored "/remote/preset.dat" into the current channel.
 std::optional<Blocks> setPreset(Context &c);
 
+// Three-character banks (Pirok, Corvel, Sundra), in two_bank.cpp.
+// "00990;", the preset prepare: counted, never answered (a cell write on
+// four-character devices).
+std::optional<Blocks> presetPrepare(Context &c);
+std::optional<Blocks> twoBankHole(Context &c);
+std::optional<Blocks> twoBankComplete(Context &c);
+// "read100;" and "read200;": the bank's cells, one line each, ascending.
+std::optional<Blocks> twoBankDump(Context &c);
+// "keyboard;" of a three-character bank device: cell 907.
+std::optional<Blocks> twoBankKeyboard(Context &c);
 // "sreset": touches the port's marker file (boot_device.cpp).
 std::optional<Blocks> sreset(Context &c);
 // Called on every close: after a 1200-baud setting the board goes to its boot drive.

@@ -224,6 +224,8 @@ bool parseDevice(const QJsonValue &value, std::optional<Device> *device, std::st
     const QJsonObject files = o.value(QLatin1String("files")).toObject();
     for (auto it = files.begin(); it != files.end(); ++it)
         d.files[it.key().toStdString()] = it.value().toString().toStdString();
+    if (!parseTwoBank(o.value(QLatin1String("twoBank")), &d.twoBank, error))
+        return false;
     if (!parseStick(o, &d.stick, error))
         return false;
     *device = d;

@@ -8,6 +8,8 @@
 
 #include <QJsonObject>
 
+#include "two_bank.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -65,6 +67,7 @@ struct Device {
     FsBehaviour fs;
     std::map<std::string, std::string> files;
     Stick stick;
+    std::optional<TwoBank> twoBank;  // the three-character model's own commands
 };
 
 // One scripted misbehaviour; it applies the next `times` times its trigger

@@ -1,6 +1,6 @@
 #include "device/profiles/corvel.h"
 
-#include "device/profiles/placeholder_view.h"
+#include "device/corvelSetting.h"
 #include "device/profiles/profile_lists.h"
 #include "device/profiles/profile_parts.h"
 #include "input/deviceUnique.h"
@@ -9,7 +9,7 @@ QString corvelDirectionLabel(int direction) { return mountingDirectionLabel(dire
 
 QWidget *corvelViewBuilder(const QString &deviceName, const QString &direction, const QString &address)
 {
-    return placeholderSettingsView("Corvel", deviceName, direction, address);
+    return new CorvelView(deviceName, direction, address);
 }
 
 const DeviceProfile &corvelProfile()

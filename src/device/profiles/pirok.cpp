@@ -1,6 +1,6 @@
 #include "device/profiles/pirok.h"
 
-#include "device/profiles/placeholder_view.h"
+#include "device/pirokSetting.h"
 #include "device/profiles/profile_lists.h"
 #include "device/profiles/profile_parts.h"
 #include "input/deviceUnique.h"
@@ -9,7 +9,7 @@ QString pirokDirectionLabel(int direction) { return mountingDirectionLabel(direc
 
 QWidget *pirokViewBuilder(const QString &deviceName, const QString &direction, const QString &address)
 {
-    return placeholderSettingsView("Pirok", deviceName, direction, address);
+    return new PirokView(deviceName, direction, address);
 }
 
 const DeviceProfile &pirokProfile()

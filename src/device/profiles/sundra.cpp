@@ -1,6 +1,6 @@
 #include "device/profiles/sundra.h"
 
-#include "device/profiles/placeholder_view.h"
+#include "device/sundraSetting.h"
 #include "device/profiles/profile_lists.h"
 #include "device/profiles/profile_parts.h"
 #include "input/deviceUnique.h"
@@ -9,7 +9,7 @@ QString sundraDirectionLabel(int direction) { return mountingDirectionLabel(dire
 
 QWidget *sundraViewBuilder(const QString &deviceName, const QString &direction, const QString &address)
 {
-    return placeholderSettingsView("Sundra", deviceName, direction, address);
+    return new SundraView(deviceName, direction, address);
 }
 
 const DeviceProfile &sundraProfile()
