@@ -274,7 +274,9 @@ TEST_F(ChannelPage, ClosingThePageDuringTheFetchTouchesNothing)
     page->show();
     EXPECT_TRUE(page->state()->isLoading());
     page.reset();
-    testenv::spin(500);
+    // The fetch ends after the page has gone; what its end would touch is checked then.
+    ASSERT_TRUE(waitFor([&] { return fake->runningAnswered == 1; }));
+    testenv::spin(50);
     EXPECT_EQ(fake->runningQueries, 1);
     EXPECT_EQ(fileBytes(), QByteArray(R"({"enabled":true,"processes":[{"process":"Default","channel":255}]})"));
 }

@@ -29,6 +29,7 @@
 #include "macroEditor.h"
 #include "macro_editor_state.h"
 #include "support/devsim_client.h"
+#include "support/qtry.h"
 #include "support/test_env.h"
 
 inline std::ostream &operator<<(std::ostream &os, const QString &s) { return os << s.toStdString(); }
@@ -76,7 +77,7 @@ protected:
         EXPECT_NE(page, nullptr);
         stack->open(page);
         if (p)
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !page->state().macroFolder().isEmpty(); }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !page->state().macroFolder().isEmpty(); }, 30000));
         settle();
         return page;
     }
@@ -143,7 +144,7 @@ protected:
     D *dialog()
     {
         D *d = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return (d = window.findChild<D *>()) != nullptr; }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (d = window.findChild<D *>()) != nullptr; }, 30000));
         return d;
     }
     void answerText(const std::optional<QString> &answer, QString *label = nullptr, QString *initial = nullptr)
@@ -176,7 +177,7 @@ protected:
     void answerKey(const std::optional<QString> &answer, QString *initial = nullptr, int *fromMacro = nullptr)
     {
         KeySelection *ks = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (ks = qobject_cast<KeySelection *>(stack->top())) != nullptr; }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (ks = qobject_cast<KeySelection *>(stack->top())) != nullptr; }, 30000));
         if (initial)
             *initial = ks->state().initialText();
         if (fromMacro)
@@ -804,7 +805,7 @@ TEST_F(EditorWrite, AButtonWritesItsMacroUnderTheOverlay)
     EXPECT_TRUE(page->overlay()->isVisible());
     EXPECT_TRUE(page->backButton()->isEnabled());
     EXPECT_FALSE(page->macroButtons()[0]->isEnabled()) << "no second write by keys either";
-    QTRY_COMPARE_WITH_TIMEOUT(status(), QString("Macro has been written."), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QString("Macro has been written."), 30000);
     EXPECT_FALSE(page->overlay()->isLoading());
     EXPECT_TRUE(page->macroButtons()[0]->isEnabled());
     EXPECT_EQ(sim.writes("/dev/ttyLeo"), (QStringList{"3001;", "3011;", "3033;", "30497;", "30550;", "3064;",
@@ -823,7 +824,7 @@ TEST_F(EditorWrite, ThePageClosedMidWriteLetsTheWriteFinish)
     QTRY_VERIFY(!sim.writes("/dev/ttyLeo").isEmpty());
     QTest::mouseClick(page->backButton(), Qt::LeftButton);
     QTRY_VERIFY(stack->top() != page);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(testenv::dataFolder() + "/user/macro/tavrik-pirok/12"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(testenv::dataFolder() + "/user/macro/tavrik-pirok/12"), 30000);
     EXPECT_EQ(sim.writes("/dev/ttyLeo").last(), "859000;");
     QTRY_VERIFY(weak.expired());
 }

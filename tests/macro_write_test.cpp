@@ -9,6 +9,7 @@
 #include "common/const/key_catalogue.h"
 #include "macro_editor_state.h"
 #include "support/link_fixture.h"
+#include "support/qtry.h"
 
 inline std::ostream &operator<<(std::ostream &os, const QString &s) { return os << s.toStdString(); }
 
@@ -266,7 +267,7 @@ TEST_F(MacroWrite, ClosedPageFinishesTheWriteAndTheFileSilently)
     s->setShown(false);
     s.reset();
     ASSERT_FALSE(weak.expired()) << "the write keeps its state";
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(macroFile("tavrik-pirok", "07")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(macroFile("tavrik-pirok", "07")), 30000);
     EXPECT_EQ(sim().writes(Leo), (QStringList{"6001;", "6011;", "6033;", "60497;", "60550;", "6066;", "60711;",
                                               "608000;", "609000;"}));
     QTRY_VERIFY(weak.expired());

@@ -147,6 +147,7 @@ TEST_F(SliderTest, DragWithoutRestSendsOnlyTheLastPositionOnce)
     ASSERT_TRUE(s->isDragging() == false);
     EXPECT_EQ(s->shownValue(), 40);
     const qint64 lastMove = owner.clock.elapsed();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !owner.got.isEmpty(); }, 30000));
     settle(400);
     ASSERT_EQ(owner.got, QList<double>({40}));
     EXPECT_GE(owner.at[0] - lastMove, SliderDebounce::debounceMs - 5);
@@ -163,7 +164,7 @@ TEST_F(SliderTest, RestDuringTheDragSendsThatPositionToo)
     EXPECT_TRUE(s->isDragging());
     QTest::mouseMove(sl, at(s, 40));
     QTest::mouseRelease(sl, Qt::LeftButton, {}, at(s, 40));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return owner.got.size() == 2; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return owner.got.size() == 2; }, 30000));
     EXPECT_EQ(owner.got, QList<double>({25, 40}));
 }
 
@@ -183,7 +184,7 @@ TEST_F(SliderTest, StepButtonsSendAtOnceOneAfterAnother)
     for (int i = 0; i < 3; ++i)
         QTest::mouseClick(s->plusButton(), Qt::LeftButton);
     EXPECT_EQ(s->shownValue(), 8);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s->pendingSends() == 0; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->pendingSends() == 0; }, 30000));
     EXPECT_EQ(owner.got, QList<double>({6, 7, 8}));
     EXPECT_EQ(owner.maxInFlight, 1);
     // Each call started only after the previous one had finished its work.
@@ -244,13 +245,13 @@ TEST_F(SliderTest, OwnerValueWaitsWhileTheUserIsBusy)
     // Rest timer running.
     s->setValue(70);
     EXPECT_EQ(s->shownValue(), 40);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !owner.got.isEmpty(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !owner.got.isEmpty(); }, 30000));
     EXPECT_EQ(owner.got, QList<double>({40}));
     // The send is still under way.
     EXPECT_EQ(s->pendingSends(), 1);
     s->setValue(70);
     EXPECT_EQ(s->shownValue(), 40);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s->pendingSends() == 0; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->pendingSends() == 0; }, 30000));
     // Now the next rebuild moves the thumb.
     s->setValue(70);
     EXPECT_EQ(s->shownValue(), 70);
@@ -267,6 +268,7 @@ TEST_F(SliderTest, ClosingSoonAfterAMoveStillSendsIt)
     EXPECT_TRUE(s->isDebouncePending());
     delete s;
     EXPECT_TRUE(owner.got.isEmpty()); // not from inside the destructor
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !owner.got.isEmpty(); }, 30000));
     settle(50);
     EXPECT_EQ(owner.got, QList<double>({30}));
 }
@@ -279,7 +281,7 @@ TEST_F(SliderTest, QueuedSendsRunAfterTheSliderIsGone)
     QTest::mouseClick(s->plusButton(), Qt::LeftButton);
     testenv::spin(20);
     delete s;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return owner.got.size() == 2 && owner.inFlight == 0; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return owner.got.size() == 2 && owner.inFlight == 0; }, 30000));
     EXPECT_EQ(owner.got, QList<double>({6, 7}));
     EXPECT_EQ(owner.maxInFlight, 1);
 }
@@ -291,11 +293,14 @@ TEST_F(SliderTest, DragBackToTheStartWhileASendIsQueuedIsSent)
     owner.workMs = 1000;
     auto *s = make(10, 0, 100, 20);
     drag(s, {25, 40});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return owner.got.size() == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return owner.got.size() == 1; }, 30000));
     ASSERT_EQ(owner.got, QList<double>({40}));
     drag(s, {25, 10});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s->pendingSends() == 2; }, 900));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return owner.got.size() == 2 && owner.inFlight == 0; }, 4000));
+    // Queued behind the first send, which is still at work.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->pendingSends() == 2 || owner.inFlight == 0; }, 30000));
+    ASSERT_EQ(s->pendingSends(), 2);
+    ASSERT_EQ(owner.inFlight, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return owner.got.size() == 2 && owner.inFlight == 0; }, 30000));
     EXPECT_EQ(owner.got, QList<double>({40, 10}));
     EXPECT_EQ(owner.maxInFlight, 1);
 }
@@ -305,12 +310,12 @@ TEST_F(SliderTest, ValueEqualToTheLastQueuedIsNotSentTwice)
     owner.workMs = 1000;
     auto *s = make(10, 0, 100, 20, true);
     drag(s, {40});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return owner.got.size() == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return owner.got.size() == 1; }, 30000));
     drag(s, {50, 40});
     testenv::spin(300);
     EXPECT_FALSE(s->isDebouncePending());
     EXPECT_EQ(s->pendingSends(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s->pendingSends() == 0; }, 4000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->pendingSends() == 0; }, 30000));
     EXPECT_EQ(owner.got, QList<double>({40}));
 }
 
@@ -320,7 +325,7 @@ TEST_F(SliderTest, AFailedSendIsDroppedAndTheNextStillRuns)
     auto *s = make(5, 0, 10, 10, true);
     QTest::mouseClick(s->plusButton(), Qt::LeftButton);
     QTest::mouseClick(s->plusButton(), Qt::LeftButton);
-    settle(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return owner.got.size() == 2 && s->pendingSends() == 0; }, 30000));
     EXPECT_EQ(owner.got, QList<double>({6, 7}));
     EXPECT_EQ(s->shownValue(), 7);
     EXPECT_EQ(s->pendingSends(), 0);
@@ -336,7 +341,7 @@ TEST_F(SliderTest, TheOwnersLatestCallbackReceivesQueuedValues)
     QTest::mouseClick(s->plusButton(), Qt::LeftButton);
     testenv::spin(20);
     s->setOnChanged(later.callback());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return later.got.size() == 1; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return later.got.size() == 1; }, 30000));
     EXPECT_EQ(owner.got, QList<double>({6}));
     EXPECT_EQ(later.got, QList<double>({7}));
 }

@@ -27,6 +27,7 @@ struct FakeFrontmost {
     int queryMs = 0;                  // how long a frontmost query takes
     int runningMs = 0;                // how long a running-application query takes
     int runningQueries = 0;
+    int runningAnswered = 0;          // queries that have given their answer
     QList<qint64> queryStarts, queryEnds; // monotonic ms
     int running_queries = 0, overlaps = 0;
     QElapsedTimer clock;
@@ -63,6 +64,7 @@ public:
         ++d->runningQueries;
         if (d->runningMs > 0)
             co_await tavrik::delay(d->runningMs);
+        ++d->runningAnswered;
         if (const auto *e = std::get_if<FakeFrontmost::Error>(&d->running))
             throw std::runtime_error(e->text.toStdString());
         // A copy: QCoro moves from an lvalue given to co_return.
