@@ -431,6 +431,25 @@ TEST_F(Dropdown, ValueOutsideTheItemsShowsNothingChosen)
     EXPECT_EQ(dd.currentIndex(), 1);
 }
 
+TEST_F(Dropdown, TheKeyboardFocusIsVisible)
+{
+    QWidget w;
+    auto *before = new QPushButton(QStringLiteral("before"), &w);
+    auto *dd = new DropdownItem(record(), QStringLiteral("mode"), {"A", "B"}, QStringLiteral("A"), false, &w);
+    dd->move(0, 40);
+    w.resize(200, 100);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    before->setFocus(Qt::TabFocusReason);
+    // The left edge, half way down, is clear of the text and the arrow.
+    const QPoint edge(1, dd->height() / 2);
+    const QColor ring = AppTheme::primaryButtonColor();
+    EXPECT_NE(dd->grab().toImage().pixelColor(edge), ring);
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(dd->hasFocus());
+    EXPECT_EQ(dd->grab().toImage().pixelColor(edge), ring);
+}
+
 TEST_F(Dropdown, WheelDoesNotChoose)
 {
     QWidget w;

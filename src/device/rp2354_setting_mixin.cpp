@@ -10,6 +10,7 @@
 #include "common/const/option_lists.h"
 #include "common/func.h"
 #include "device/device_registry.h"
+#include "device/labelled_preset.h"
 #include "i18n/locale_settings.h"
 
 namespace {
@@ -19,21 +20,10 @@ constexpr int kParamBlockBase = 100;
 constexpr int kParamBlockStride = 50;
 constexpr int kKeyTableStride = 100;
 
-// A decimal integer with an optional sign and blanks around it.
+// A dump's numbers read as the preset texts' do: a sign and blanks allowed.
 std::optional<int> decimal(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    qsizetype i = (t.front() == QLatin1Char('+') || t.front() == QLatin1Char('-')) ? 1 : 0;
-    if (i == t.size())
-        return std::nullopt;
-    for (qsizetype j = i; j < t.size(); ++j)
-        if (t.at(j) < QLatin1Char('0') || t.at(j) > QLatin1Char('9'))
-            return std::nullopt;
-    bool ok = false;
-    const int v = t.toInt(&ok);
-    return ok ? std::optional<int>(v) : std::nullopt;
+    return labelled_preset::parseInteger(text);
 }
 
 // The label list of a layout index, or nothing for an index without one.
