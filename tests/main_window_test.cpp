@@ -203,11 +203,19 @@ TEST(ToolVersionFile, SecondLineNamesTheLatestTool)
 
 TEST_F(MainWindow, ANewerToolIsAnnounced)
 {
-    for (const auto &[file, shown] : {std::pair{"tool\nVER:25", true}, std::pair{"tool\nVER:24", false},
-                                      std::pair{"only one line", false}}) {
+    // The latest version the program keeps once it has read the file (1: none read).
+    struct Case {
+        const char *file;
+        bool shown;
+        int latest;
+    };
+    for (const auto &[file, shown, latest] : {Case{"tool\nVER:25", true, 25}, Case{"tool\nVER:24", false, 24},
+                                              Case{"only one line", false, 1}}) {
         server.set("/product/setting-tool/update.dat", QByteArray(file));
         open();
         ASSERT_TRUE(waitFor([&] { return server.count("/product/setting-tool/update.dat") > 0; }));
+        ASSERT_TRUE(waitFor([&, latest = latest] { return state()->latestToolVersion() == latest; })) << file;
+        waitFor([&, shown = shown] { return app->versionNotice()->isVisible() == shown; });
         testenv::spin(100);
         EXPECT_EQ(app->versionNotice()->isVisible(), shown) << file;
         EXPECT_EQ(state()->newerToolAvailable(), shown) << file;

@@ -13,7 +13,9 @@
 #include "common/widget/overlay_loading.h"
 #include "common/widget/page_stack.h"
 #include "common/widget/slider_debounce.h"
+#include "common/theme.h"
 #include "device/corvelSetting.h"
+#include "device_check.h"
 #include "device/model_tables.h"
 #include "device/pirokSetting.h"
 #include "device/setting_page.h"
@@ -314,4 +316,28 @@ TEST_F(TwoBankScreen, ClosingMidDumpLeavesTheTablesFilled)
     stack_.reset(); // the screen goes while the dump comes in
     ASSERT_TRUE(waitUntil([&] { return pirokKeys()->valueOr("Right", "") == "q"; }));
     EXPECT_EQ(pirokKeys()->valueOr("1", ""), "a");
+}
+
+// For screenshots under Xvfb, run by hand: the model in TWO_BANK_SHOT
+// ("pirok", "corvel", "sundra"), dark when TWO_BANK_DARK is set; the window
+// stays up for TWO_BANK_SHOT_MS.
+TEST_F(TwoBankScreen, DISABLED_ShowForAScreenshot)
+{
+    const QString model = qEnvironmentVariable("TWO_BANK_SHOT", "pirok");
+    setDisplayMode(qEnvironmentVariableIsSet("TWO_BANK_DARK") ? 1 : 0);
+    QJsonObject cells{{"100", 97}, {"150", 129}, {"101", 98}, {"102", 99}, {"400", 128}, {"119", 122},
+                      {"120", 32}, {"115", 218}, {"116", 217}, {"441", 49}, {"104", 120}, {"142", 2}, {"907", 0}};
+    if (model == "pirok")
+        cells.insert("198", qEnvironmentVariableIntValue("TWO_BANK_MODE"));
+    else if (model == "corvel")
+        cells.insert("198", qEnvironmentVariableIntValue("TWO_BANK_MODE"));
+    SetUpPorts(config(model, model == "pirok" ? 41 : 6, cells));
+    tavrik::setDelayScale(0.25);
+    stack_ = std::make_unique<PageStack>();
+    stack_->setWindowTitle("Tavrik-Device Key Setting Tool");
+    stack_->resize(1400, 900);
+    stack_->setRoot(new DeviceSetting("tavrik-" + model, qEnvironmentVariable("TWO_BANK_DIR", "std"), Port));
+    stack_->show();
+    testenv::spin(qEnvironmentVariableIntValue("TWO_BANK_SHOT_MS") > 0 ? qEnvironmentVariableIntValue("TWO_BANK_SHOT_MS")
+                                                                     : 6000);
 }

@@ -34,10 +34,10 @@ void SundraView::buildMenu(QVBoxLayout *column)
 
 void SundraView::buildRight(QVBoxLayout *column)
 {
-    column->addWidget(labelled(textOf(QStringLiteral("main2.keyboardLayout")),
-                               choice("keyboard", arrayKeyboard(), "keyboard", keyboardLayout(), true)));
-    column->addWidget(labelled(textOf(QStringLiteral("main2.scrollSpeed")),
-                               choice("wheelVelocity", arrayWheelSpeed(), "wheelVel", wheelSpeed(), true)));
+    addRow(column, {labelled(textOf(QStringLiteral("main2.keyboardLayout")),
+                             choice("keyboard", arrayKeyboard(), "keyboard", keyboardLayout(), true))});
+    addRow(column, {labelled(textOf(QStringLiteral("main2.scrollSpeed")),
+                             choice("wheelVelocity", arrayWheelSpeed(), "wheelVel", wheelSpeed(), true))});
     QList<QWidget *> keys;
     for (const QString &id : arraySundraFunction())
         keys << key(id, keycolor::indigo(), 140, 40);

@@ -16,6 +16,7 @@
 #include "device/rp2354_setting_mixin.h"
 #include "device_check.h"
 #include "support/shell_rig.h"
+#include "support/test_env.h"
 
 namespace screenrig {
 
@@ -102,10 +103,7 @@ struct Rig {
     // Lets the posted rebuilds run.
     static void settle()
     {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 30)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        testenv::spin(30);
     }
     // The channel reads whose dump port has closed.
     static int dumpsEnded()

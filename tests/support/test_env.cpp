@@ -16,9 +16,11 @@ QString fixtures() { return qEnvironmentVariable("TAVRIK_TEST_FIXTURES"); }
 
 void spin(int ms)
 {
+    // A few passes at least: on a loaded machine one pass can use up the
+    // time, and what the events post in turn would wait for the next spin.
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms)
+    for (int passes = 0; passes < 4 || t.elapsed() < ms; ++passes)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
