@@ -487,3 +487,20 @@ TEST_F(SerialRoutines, TheReaderStopsBeforeItsPortCloses)
 }
 
 } // namespace
+
+// Bytes already waiting when the reader is stopped still reach its consumer:
+// a worker that starts late must not lose its listening time's input.
+TEST_F(SerialRoutines, AStoppedReaderStillHandsOnWhatHadArrived)
+{
+    const PortHandle port(Leo);
+    port.open(PortHandle::Mode::ReadWrite);
+    ASSERT_TRUE(port.isOpen());
+    ASSERT_TRUE(sim().pushReply(Leo, "100,7\r\n101,8\r\n"));
+    QByteArray got;
+    PortReader reader(port, 0);
+    reader.setSink([&got](const QByteArray &block) { got += block; }, [](const SerialException &) {});
+    reader.start();
+    testenv::run(reader.finish());
+    port.close();
+    EXPECT_EQ(got, QByteArray("100,7\r\n101,8\r\n"));
+}

@@ -344,34 +344,41 @@ struct PortReader::Core {
         }
         QByteArray buffer;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, int(waitMs * scale)));
-        while (!stopRequested.load()) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  deadline - std::chrono::steady_clock::now()).count();
-            const int slice = left > 0 ? int(std::min<long long>(left, kWaitSliceMs)) : kWaitSliceMs;
-            if (sp.sp_wait(events, unsigned(slice)) < 0) {
-                fail("sp_wait");
-                break;
+        // A stop still takes what has already arrived: on a busy machine the
+        // worker may start late, and the bytes of its listening time must not
+        // be left unread.
+        while (true) {
+            bool stopping = stopRequested.load();
+            if (!stopping) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      deadline - std::chrono::steady_clock::now()).count();
+                const int slice = left > 0 ? int(std::min<long long>(left, kWaitSliceMs)) : kWaitSliceMs;
+                if (sp.sp_wait(events, unsigned(slice)) < 0) {
+                    fail("sp_wait");
+                    break;
+                }
+                stopping = stopRequested.load();
             }
-            if (stopRequested.load())
-                break;
             const int waiting = sp.sp_input_waiting(p);
             if (waiting < 0) {
                 fail("sp_input_waiting");
                 break;
             }
-            if (waiting == 0)
-                continue;
-            buffer.resize(waiting);
-            const int got = sp.sp_nonblocking_read(p, buffer.data(), size_t(waiting));
-            if (got < 0) {
-                fail("sp_nonblocking_read");
-                break;
-            }
-            if (got > 0) {
-                post(buffer.left(got), firstBlockOnly);
-                if (firstBlockOnly)
+            if (waiting > 0) {
+                buffer.resize(waiting);
+                const int got = sp.sp_nonblocking_read(p, buffer.data(), size_t(waiting));
+                if (got < 0) {
+                    fail("sp_nonblocking_read");
                     break;
+                }
+                if (got > 0) {
+                    post(buffer.left(got), firstBlockOnly);
+                    if (firstBlockOnly)
+                        break;
+                }
             }
+            if (stopping)
+                break;
         }
         sp.sp_free_event_set(events);
     }
@@ -412,7 +419,8 @@ QCoro::Task<> PortReader::finish()
 {
     Core *core = d.get();
     core->stopRequested = true;
-    core->stopped = true; // nothing more reaches the consumer
+    // What the worker takes while it stops still reaches the consumer; after
+    // the join nothing more does.
     while (core->worker.joinable() && !core->exited)
         co_await core->wake.sleep(100);
     core->stopWorker();
