@@ -344,3 +344,16 @@ TEST_F(MousePaneTest, TheMacFormOpensThePreferencePane)
 }
 
 } // namespace
+
+// Label, step slider and value text fit the column, so the track is never squeezed.
+TEST_F(MousePageTest, SlidersGetTheirFullTrackAndHandle)
+{
+    auto page = open("tavrik-sundra2", fullMap(0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    for (const char *name : {"mouseKeyVel", "mouseKeyAcc", "mouseKeyVelMax", "wheelVel", "tiltVel"}) {
+        SliderDebounce *s = page->slider(name);
+        ASSERT_NE(s, nullptr) << name;
+        EXPECT_GE(s->slider()->width(), 150) << name;
+        EXPECT_GE(s->slider()->height(), 20) << name;
+    }
+}

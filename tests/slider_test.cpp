@@ -386,8 +386,11 @@ TEST_F(SliderTest, KeyboardFocusShowsARing)
 {
     auto *other = new QToolButton(&window);
     window.layout()->addWidget(other);
-    SliderDebounce *s = make(50, 0, 100, 100);
-    const auto [before, after] = focusring::ringPixels(s->slider(), other);
-    ASSERT_GE(before, 0);
-    EXPECT_GT(after, before + 20);
+    SliderDebounce *s = make(50, 0, 100, 100, true);
+    for (QWidget *w : {static_cast<QWidget *>(s->slider()), static_cast<QWidget *>(s->minusButton()),
+                       static_cast<QWidget *>(s->plusButton())}) {
+        const auto [before, after] = focusring::ringPixels(w, other);
+        ASSERT_GE(before, 0) << w->accessibleName().toStdString();
+        EXPECT_GT(after, before + 20) << w->accessibleName().toStdString();
+    }
 }

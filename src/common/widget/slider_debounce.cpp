@@ -100,7 +100,8 @@ SliderDebounce::SliderDebounce(double value, double min, double max, int divisio
         b->setFixedSize(kStepButton);
         b->setIconSize(QSize(kStepIcon, kStepIcon));
         b->setAutoRaise(true);
-        b->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+        b->setStyleSheet(QStringLiteral("QToolButton { background: transparent; }") +
+                         focusRingStyle(QStringLiteral("QToolButton")));
         b->setProperty("glyph", uint(code));
         b->setAccessibleName(direction < 0 ? QStringLiteral("Decrease") : QStringLiteral("Increase"));
         connect(b, &QToolButton::clicked, this, [this, direction] { stepBy(direction); });
