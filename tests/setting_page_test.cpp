@@ -6,6 +6,8 @@
 #include <QListWidget>
 #include <QSlider>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include "common/const/option_lists.h"
@@ -16,6 +18,7 @@
 #include "device/key_areas.h"
 #include "device/setting_page.h"
 #include "i18n/locale_settings.h"
+#include "support/focus_ring.h"
 #include "support/test_env.h"
 
 namespace {
@@ -487,6 +490,26 @@ TEST_F(SettingPageWidgets, SliderStopsReachEveryValue)
         EXPECT_EQ(row.slider()->maximum(), r.max + 1);
         EXPECT_DOUBLE_EQ(row.valueAt(r.position), r.value);
         EXPECT_EQ(std::lround(row.valueAt(r.position)), r.rounded);
+    }
+}
+
+TEST_F(SettingPageWidgets, LedSlidersAndThePresetListShowKeyboardFocus)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *other = new QPushButton("other", &window);
+    auto *row = new LedSliderRow("ledR", 127, &window);
+    PresetPanel::Actions none;
+    auto *presets = new PresetPanel(none, &window);
+    column->addWidget(other);
+    column->addWidget(row);
+    column->addWidget(presets);
+    QListWidget *list = presets->findChild<QListWidget *>("presetList");
+    ASSERT_NE(list, nullptr);
+    for (QWidget *w : {static_cast<QWidget *>(row->slider()), static_cast<QWidget *>(list)}) {
+        const auto [before, after] = focusring::ringPixels(w, other);
+        ASSERT_GE(before, 0) << w->objectName().toStdString();
+        EXPECT_GT(after, before + 20) << w->objectName().toStdString();
     }
 }
 

@@ -17,6 +17,7 @@
 #include "common/fonts.h"
 #include "common/theme.h"
 #include "common/widget/slider_debounce.h"
+#include "support/focus_ring.h"
 #include "support/test_env.h"
 
 namespace {
@@ -380,3 +381,13 @@ TEST_F(SliderTest, ColoursAreTheOwners)
 }
 
 } // namespace
+
+TEST_F(SliderTest, KeyboardFocusShowsARing)
+{
+    auto *other = new QToolButton(&window);
+    window.layout()->addWidget(other);
+    SliderDebounce *s = make(50, 0, 100, 100);
+    const auto [before, after] = focusring::ringPixels(s->slider(), other);
+    ASSERT_GE(before, 0);
+    EXPECT_GT(after, before + 20);
+}

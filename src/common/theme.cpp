@@ -64,3 +64,12 @@ QString filledButtonStyle(const QColor &colour, int radius, const QString &extra
         .arg(radius)
         .arg(extra, cssColor(colour.lighter(115)), cssColor(colour.darker(120)), cssColor(colour.lighter(160)));
 }
+
+QString focusRingStyle(const QString &selector, int radius)
+{
+    return QStringLiteral("%1 { border: 2px solid transparent; border-radius: %2px; }"
+                          "%1:focus { border: 2px solid %3; }")
+        .arg(selector)
+        .arg(radius)
+        .arg(cssColor(AppTheme::primaryButtonColor()));
+}

@@ -78,3 +78,8 @@ QString cssColor(const QColor &color);
 // darker while pressed, and a ring while it has keyboard focus. `extra` adds
 // declarations to the button's own block (padding, margins).
 QString filledButtonStyle(const QColor &colour, int radius, const QString &extra = {});
+
+// A ring in the primary button colour around `selector` (a style-sheet type
+// such as "QSlider") while it has keyboard focus. Its room is kept in every
+// state, so focus never moves the control's contents.
+QString focusRingStyle(const QString &selector, int radius = 4);

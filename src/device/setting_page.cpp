@@ -242,9 +242,10 @@ void PresetPanel::retheme()
     const QColor text = AppTheme::textColor();
     list_->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid %1; background: transparent; color: %2;"
                                         " outline: 0; }"
+                                        "QListWidget:focus { border-color: %3; }"
                                         "QListWidget::item { padding-left: 8px; }")
                              .arg(cssColor(AppTheme::dividerColor().darker(isDarkMode() ? 70 : 130)),
-                                  cssColor(text)));
+                                  cssColor(text), cssColor(AppTheme::primaryButtonColor())));
     for (int i = 0; i < list_->count(); ++i) {
         QListWidgetItem *item = list_->item(i);
         item->setBackground(i == selected_ ? QBrush(highlightColor()) : QBrush(Qt::transparent));
@@ -400,7 +401,8 @@ LedSliderRow::LedSliderRow(const QString &component, int max, QWidget *parent)
                                           "QSlider::sub-page:horizontal { background: %1; border-radius: 2px; }"
                                           "QSlider::handle:horizontal { background: %1; width: 14px; margin: -5px 0;"
                                           " border-radius: 7px; }")
-                               .arg(cssColor(c), cssColor(faint)));
+                                   .arg(cssColor(c), cssColor(faint)) +
+                           focusRingStyle(QStringLiteral("QSlider")));
 }
 
 double LedSliderRow::valueAt(int position) const { return double(position) * max_ / double(max_ + 1); }

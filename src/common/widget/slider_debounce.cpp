@@ -265,7 +265,8 @@ void SliderDebounce::setColors(const QColor &activeColor, const QColor &inactive
                        "QSlider::add-page:horizontal { height: 4px; border-radius: 2px; background: %2; }"
                        "QSlider::handle:horizontal { width: 20px; height: 20px; margin: -8px 0;"
                        " border-radius: 10px; background: %1; }")
-            .arg(cssColor(active_), cssColor(inactive_)));
+                .arg(cssColor(active_), cssColor(inactive_)) +
+        focusRingStyle(QStringLiteral("QSlider")));
     if (showButtons_) {
         minus_->setProperty("color", QVariant());
         plus_->setProperty("color", QVariant());
