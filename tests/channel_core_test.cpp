@@ -9,6 +9,7 @@
 #include "device/wenloSetting.h"
 #include "support/capture.h"
 #include "support/channel_rig.h"
+#include "support/qtry.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "device/sundra2Setting.h"
 #include "device/wenloSetting.h"
 #include "support/channel_rig.h"
+#include "support/qtry.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "device/rovane2Setting.h"
 #include "device/sundra2Setting.h"
 #include "support/channel_rig.h"
+#include "support/qtry.h"
 #include "support/test_env.h"
 
 namespace {
