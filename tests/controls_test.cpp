@@ -1,6 +1,7 @@
 // The common controls: colours by display mode, the standard text, the page
 // stack and frame, the drop-down and the busy overlay, driven with QTest.
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -78,6 +79,26 @@ TEST_F(Controls, FrameAndDropdownRecolourInPlace)
     EXPECT_EQ(colours(), std::tuple(0xFF1F1F1Fu, 0xFF333333u, 0xFFFFFFFFu, 0xB3FFFFFFu, 0xB3FFFFFFu, 0xFF2D2D2Du));
     EXPECT_TRUE(dd.view()->styleSheet().contains(cssColor(QColor(0xFF2D2D2D))));
     EXPECT_EQ(frame.titleLabel()->palette().color(QPalette::WindowText), QColor(Qt::white));
+}
+
+TEST_F(Controls, TabSkipsTheFramesBodyForItsControls)
+{
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    auto *first = new QPushButton(QStringLiteral("first"));
+    auto *second = new QPushButton(QStringLiteral("second"));
+    column->addWidget(first);
+    column->addWidget(second);
+    BaseFrame frame(QStringLiteral("T"), body);
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    first->setFocus(Qt::TabFocusReason);
+    for (QWidget *expected : {static_cast<QWidget *>(second), static_cast<QWidget *>(first),
+                              static_cast<QWidget *>(second)}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), expected);
+    }
 }
 
 // ---- fonts and the standard text -------------------------------------------

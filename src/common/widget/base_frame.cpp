@@ -63,6 +63,9 @@ BaseFrame::BaseFrame(const QString &title, QWidget *body, QWidget *floatingActio
     scroll_->setWidgetResizable(false);
     scroll_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     styleScrollBars(scroll_);
+    // The body is no tab stop of its own (it could show no focus); it still
+    // scrolls to whichever control inside takes the focus.
+    scroll_->setFocusPolicy(Qt::NoFocus);
 
     column->addWidget(titleBar_);
     column->addWidget(scroll_, 1);
