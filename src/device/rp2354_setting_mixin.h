@@ -109,7 +109,7 @@ public:
     const QString &direction() const { return direction_; }
     const QString &address() const { return address_; }
 
-    // Fields of the screen state, in the spec's order.
+    // Fields of the screen state, in the order the screens read them.
     const std::shared_ptr<KeyMap> &keys() const { return keys_; }
     const SharedParamMap &params() const { return params_; }
     const QList<int> &keyCodeExt() const { return keyCodeExt_; }
