@@ -9,16 +9,9 @@
 
 #include <thread>
 
-#include "support/devsim_client.h"
+#include "support/devsim_ports.h"
 
 namespace {
-
-devsim::Client &client()
-{
-    return devsim::Client::instance();
-}
-
-#define SP(name) client().function<decltype(&::name)>(#name)
 
 const QString kWenlo = QStringLiteral("/dev/cu.usbmodemWENLO");
 const QString kPirok = QStringLiteral("/dev/cu.usbmodemPIROK");
@@ -33,27 +26,9 @@ const char *kConfig = R"({"ports": [
    "device": {"id": "tavrik-pirok", "addressWidth": 3}}
 ]})";
 
-class DevsimChannel : public ::testing::Test {
+class DevsimChannel : public DevsimPortTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(client().ok()) << client().loadError().toStdString();
-        ASSERT_TRUE(client().reset());
-        ASSERT_TRUE(client().loadConfig(QByteArray(kConfig))) << client().lastError().toStdString();
-    }
-    void TearDown() override
-    {
-        for (sp_port *p : handles_)
-            SP(sp_free_port)(p);
-    }
-
-    sp_port *port(const QString &name)
-    {
-        sp_port *p = nullptr;
-        EXPECT_EQ(SP(sp_get_port_by_name)(name.toUtf8().constData(), &p), SP_OK);
-        handles_.push_back(p);
-        return p;
-    }
+    DevsimChannel() : DevsimPortTest(kConfig) {}
 
     // Opens, writes, gathers the blocks as they become readable, closes.
     struct Exchange {
@@ -66,7 +41,7 @@ protected:
                       sp_mode mode = SP_MODE_READ_WRITE)
     {
         Exchange x;
-        sp_port *p = port(name);
+        sp_port *p = handle(name);
         x.opened = SP(sp_open)(p, mode);
         if (x.opened != SP_OK)
             return x;
@@ -86,7 +61,6 @@ protected:
         return x;
     }
 
-    std::vector<sp_port *> handles_;
 };
 
 // The dump lines of a channel, as the device sends them.

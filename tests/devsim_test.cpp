@@ -14,17 +14,10 @@
 #include <dlfcn.h>
 #include <thread>
 
-#include "support/devsim_client.h"
+#include "support/devsim_ports.h"
 #include "support/test_env.h"
 
 namespace {
-
-devsim::Client &client()
-{
-    return devsim::Client::instance();
-}
-
-#define SP(name) client().function<decltype(&::name)>(#name)
 
 const char *kConfig = R"({"ports": [
   {"name": "/dev/cu.usbmodemGALLIX", "description": "UNO R4 Minima", "manufacturer": "Arduino",
@@ -43,29 +36,9 @@ const QString kGallix = QStringLiteral("/dev/cu.usbmodemGALLIX");
 const QString kPirok = QStringLiteral("/dev/cu.usbmodemPIROK");
 const QString kBluetooth = QStringLiteral("/dev/cu.Bluetooth-Incoming-Port");
 
-class Devsim : public ::testing::Test {
+class Devsim : public DevsimPortTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(client().ok()) << client().loadError().toStdString();
-        ASSERT_TRUE(client().reset());
-        ASSERT_TRUE(client().loadConfig(QByteArray(kConfig))) << client().lastError().toStdString();
-    }
-
-    void TearDown() override
-    {
-        for (sp_port *p : handles_)
-            SP(sp_free_port)(p);
-    }
-
-    sp_port *handle(const QString &name)
-    {
-        sp_port *p = nullptr;
-        EXPECT_EQ(SP(sp_get_port_by_name)(name.toUtf8().constData(), &p), SP_OK);
-        if (p)
-            handles_.push_back(p);
-        return p;
-    }
+    Devsim() : DevsimPortTest(kConfig) {}
 
     sp_port *opened(const QString &name, sp_mode mode = SP_MODE_READ_WRITE)
     {
@@ -117,7 +90,6 @@ protected:
         return text;
     }
 
-    std::vector<sp_port *> handles_;
 };
 
 TEST_F(Devsim, ListsPortsWithTheirFactsAndDuplicates)
