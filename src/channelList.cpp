@@ -11,7 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "channelListState.h"
+#include "channel_list_state.h"
 #include "common/async.h"
 #include "common/theme.h"
 #include "common/widget/dropdown_item.h"

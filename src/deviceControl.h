@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "common/widget/base_frame.h"
-#include "deviceControlState.h"
+#include "device_control_state.h"
 
 class TN;
 

@@ -1,12 +1,11 @@
 #include "device_check_state.h"
 
 #include "common/download.h"
-#include "common/text_lines.h"
+#include "common/firmware_names.h"
 
 #include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrlQuery>
 #include <qcoro/qcorosignal.h>
@@ -25,28 +24,6 @@ constexpr int kDownloadLimitMs = 10000;
 // A firmware larger than this is refused: the server is not trusted to end its body.
 constexpr qint64 kFirmwareSizeLimit = 64 * 1024 * 1024;
 } // namespace
-
-bool isSafeDeviceId(const QString &id)
-{
-    static const QRegularExpression safe(QStringLiteral("^[a-z0-9._-]+$"));
-    return id != QLatin1String(".") && id != QLatin1String("..") && safe.match(id).hasMatch();
-}
-
-std::optional<int> latestFirmwareFrom(const QString &versionFile)
-{
-    if (versionFile.isEmpty())
-        return std::nullopt;
-    const QString first = lineAt(versionFile, 0).value_or(QString());
-    // Too short a line, or one whose number is no integer, names no firmware.
-    if (first.size() < 10)
-        return std::nullopt;
-    const QString rest = first.mid(9).chopped(1).trimmed();
-    bool ok = false;
-    const int version = rest.toInt(&ok, 10);
-    if (!ok)
-        return std::nullopt;
-    return version;
-}
 
 std::shared_ptr<DeviceCheckState> DeviceCheckState::create(QString address, PortHandle port,
                                                            LoadingCallback loadingCallback)

@@ -11,14 +11,6 @@
 
 struct DeviceProfile;
 
-// A device's answer to "ready;" may name paths and addresses only when it is
-// one safe name: lower-case letters, digits, "-", "_" and "."; not "." or "..".
-bool isSafeDeviceId(const QString &id);
-
-// The first line of a model's version file names the newest firmware from
-// its tenth character to its last but one; nothing when it names none.
-std::optional<int> latestFirmwareFrom(const QString &versionFile);
-
 class DeviceCheckState : public QObject {
     Q_OBJECT
 public:

@@ -10,13 +10,13 @@
 #include "common/async.h"
 #include "common/console.h"
 #include "common/download.h"
+#include "common/firmware_names.h"
 #include "common/flashing.h"
 #include "common/func.h"
 #include "common/platform/serial_entry.h"
 #include "common/platform/updater_tools.h"
 #include "common/zip_extract.h"
 #include "device/device_registry.h"
-#include "device_check_state.h"
 #include "i18n/locale_settings.h"
 
 namespace {

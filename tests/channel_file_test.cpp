@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
-#include "channelListState.h"
+#include "channel_list_state.h"
 #include "channel_file.h"
 #include "common/ordered_json.h"
 #include "support/capture.h"

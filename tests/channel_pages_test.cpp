@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "channelList.h"
-#include "channelListState.h"
+#include "channel_list_state.h"
 #include "channel_file.h"
 #include "common/async.h"
 #include "common/theme.h"

@@ -9,11 +9,12 @@
 
 #include "firmUpdate.h"
 #include "common/async.h"
+#include "common/firmware_names.h"
 #include "common/theme.h"
 #include "common/widget/page_stack.h"
 #include "common/widget/tn.h"
 #include "channelList.h"
-#include "channelListState.h"
+#include "channel_list_state.h"
 #include "deviceControl.h"
 #include "device_check.h"
 #include "device_check_state.h"

@@ -11,7 +11,7 @@
 #include "common/widget/page_stack.h"
 #include "common/widget/tn.h"
 #include "i18n/locale_settings.h"
-#include "input/keyButtonState.h"
+#include "input/key_button_state.h"
 #include "input/pad.h"
 #include "keySelection.h"
 #include "support/key_input.h"

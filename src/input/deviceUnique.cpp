@@ -5,8 +5,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "input/keyButton.h"
-#include "input/panelParts.h"
+#include "input/key_button.h"
+#include "input/panel_parts.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "common/widget/tn.h"
 #include "i18n/locale_settings.h"
-#include "input/panelParts.h"
+#include "input/panel_parts.h"
 
 namespace {
 using keybutton::keyHeight;

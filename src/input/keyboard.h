@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "common/ordered_map.h"
-#include "input/keyButton.h"
-#include "input/panelState.h"
+#include "input/key_button.h"
+#include "input/panel_state.h"
 
 class InputKeyboard : public QWidget {
     Q_OBJECT

@@ -5,7 +5,7 @@
 
 #include "common/widget/tn.h"
 #include "i18n/locale_settings.h"
-#include "input/panelParts.h"
+#include "input/panel_parts.h"
 
 InputMacro::InputMacro(KeySelectCallback onSelect, SharedParamMap params, QString deviceName, int fromMacro,
                        QWidget *parent)

@@ -4,8 +4,8 @@
 #include <QWidget>
 
 #include "common/ordered_map.h"
-#include "input/keyButton.h"
-#include "input/panelState.h"
+#include "input/key_button.h"
+#include "input/panel_state.h"
 
 class InputMacro : public QWidget {
     Q_OBJECT

@@ -7,7 +7,7 @@
 #include "common/widget/tn.h"
 #include "device/device_profile.h"
 #include "i18n/locale_settings.h"
-#include "input/panelParts.h"
+#include "input/panel_parts.h"
 
 namespace {
 using keybutton::keyHeight;

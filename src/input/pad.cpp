@@ -13,7 +13,7 @@
 #include "device/device_profile.h"
 #include "device/picture_paths.h"
 #include "i18n/locale_settings.h"
-#include "input/panelParts.h"
+#include "input/panel_parts.h"
 
 namespace {
 using keybutton::outerMargin;

@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "common/ordered_map.h"
-#include "input/keyButton.h"
-#include "input/panelState.h"
+#include "input/key_button.h"
+#include "input/panel_state.h"
 
 // The public tutorial video that shows how to set up Tavrik-Nubrel for X-Input.
 inline const QString kNubrelTutorialVideoUrl =

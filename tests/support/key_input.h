@@ -12,7 +12,7 @@
 #include "common/const/key_catalogue.h"
 #include "common/ordered_map.h"
 #include "device/device_registry.h"
-#include "input/keyButton.h"
+#include "input/key_button.h"
 
 // Failure messages show texts as they are.
 inline std::ostream &operator<<(std::ostream &os, const QString &s) { return os << s.toStdString(); }

@@ -1,4 +1,4 @@
-#include "channelListState.h"
+#include "channel_list_state.h"
 
 #include <QFile>
 #include <QPointer>

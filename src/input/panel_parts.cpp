@@ -1,4 +1,4 @@
-#include "input/panelParts.h"
+#include "input/panel_parts.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "deviceControlState.h"
+#include "device_control_state.h"
 
 #include "device/device_profile.h"
 #include "device/device_registry.h"

@@ -1,4 +1,4 @@
-#include "input/keyButtonState.h"
+#include "input/key_button_state.h"
 
 #include <QStringList>
 #include <array>

@@ -1,4 +1,4 @@
-#include "input/panelState.h"
+#include "input/panel_state.h"
 
 #include "device/device_registry.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "common/ordered_map.h"
-#include "input/keyButtonState.h"
+#include "input/key_button_state.h"
 
 // Receives the text a panel reports; the key selection page's setKey.
 using KeySelectCallback = std::function<void(const QString &)>;

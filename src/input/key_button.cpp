@@ -1,4 +1,4 @@
-#include "input/keyButton.h"
+#include "input/key_button.h"
 
 #include <QFontMetrics>
 #include <QLocale>
