@@ -154,6 +154,12 @@ TEST_F(DevsimChannel, ReplyScriptsApplyTheNextNTimes)
         {"three-character reply", kPirok, R"({"command": "ready;", "reply": ["tav", "rik"], "gapMs": 15})",
          "ready;", {{"tav", "rik"}, {"tavrik-pirok"}}},
         {"always", kPirok, R"({"command": "ready;", "times": true, "reply": null})", "ready;", {{}, {}, {}}},
+        {"flood", kWenlo, R"({"command": "version;", "flood": 10})", "version;", {{"12\n12\n12\n1"}, {"12\n"}}},
+        {"flood without line ends", kWenlo, R"({"command": "version;", "flood": 7, "lineEnds": false})", "version;",
+         {{"1212121"}}},
+        {"flood of nothing", kWenlo, R"({"command": "curCh;", "reply": null, "flood": 5})", "curCh;", {{"0\n0\n0"}}},
+        {"flood in blocks", kWenlo, R"({"command": "version;", "flood": 9, "blockBytes": 4, "gapMs": 15})", "version;",
+         {{"12\n1", "2\n12", "\n"}}},
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(client().reset());

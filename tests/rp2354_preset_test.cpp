@@ -430,6 +430,8 @@ TEST_F(PresetApply, FailuresShowTheWriteErrorAndBringTheOverlayDown)
         {"PARTIAL", {{"fs", "partial"}}, nullptr, false},
         {"missing file", {}, nullptr, true},
         {"setPreset; fails", {}, R"({"command": "setPreset;", "failWrite": true, "times": 5})", false},
+        {"replies flood the upload", {},
+         R"({"command": "FS:DATA:*", "times": true, "reply": "FS:INFO:BUSY\n", "flood": 1500})", false},
     };
     for (const Case &c : cases) {
         SetUpApply(c.device);

@@ -115,6 +115,10 @@ const Outcome kOutcomes[] = {
     {"AnswerSplitBetweenBlocks", "ok", R"({"splitReplies": {"parts": 2, "gapMs": 50}})", 300, false,
      {"Device not ready - timeout waiting for READY"}, false, 3700},
     {"NoResult", "silentEnd", "{}", 300, false, {}, true, 6390},
+    // 1000 bytes after each block: the fifth passes 4 KiB of replies, and nothing more is sent.
+    {"RepliesFloodingTheTransfer", "ok",
+     R"({"scripts": [{"command": "FS:DATA:*", "times": true, "reply": "FS:INFO:BUSY\n", "flood": 1000}]})", 1100, false,
+     {"Error during transfer: Reply over 4096 bytes"}, false, 850},
 };
 
 void PrintTo(const Outcome &o, std::ostream *os) { *os << o.name; }

@@ -22,9 +22,13 @@ QCoro::Task<bool> SerialWrite(QString address, QString command);
 QCoro::Task<bool> SerialWriteCheck(int firstAttempt, QString address, QString command);
 // The preset-prepare command "00990;" with its own retries.
 QCoro::Task<bool> SerialWritePrepare(int firstAttempt, QString address);
+// How a dump fetch ended: its listening time ran out (or the port never
+// opened), or the device sent more than a dump can hold; the reading then
+// stopped at once and the blocks handed on before are all there was.
+enum class FetchResult { Done, Overflow };
 // Writes the command unchanged and hands every reply block to onData
 // during the listening time.
-QCoro::Task<> deviceDataFetch(PortHandle port, QString command, std::function<void(QString)> onData);
+QCoro::Task<FetchResult> deviceDataFetch(PortHandle port, QString command, std::function<void(QString)> onData);
 // One byte per character: the low 8 bits of each UTF-16 code unit.
 QByteArray stringToUint8List(const QString &text);
 // The terminator rule: ";" appended unless the trimmed command ends in one.

@@ -13,6 +13,18 @@ namespace {
 constexpr int kNoInteger = 65535;
 using Mode = PortHandle::Mode;
 
+// What a reply may hold, far above what any device sends: a dump is under
+// 5 KB, an answer a few bytes. A dump is handed on in pieces small enough to
+// parse between two turns of the loop.
+constexpr ReaderBounds kQueryBounds{4096, 0};
+constexpr ReaderBounds kDumpBounds{64 * 1024, 1024};
+constexpr ReaderBounds kUploadBounds{4096, 0};
+
+QString overflowLine(const ReaderBounds &bounds)
+{
+    return QStringLiteral("Reply over %1 bytes").arg(bounds.total);
+}
+
 QString latin1(const QByteArray &block) { return QString::fromLatin1(block); }
 
 // The first reply block of the integer query: an optionally signed decimal
@@ -78,7 +90,7 @@ QCoro::Task<int> paramUpdate(PortHandle port, QString command)
 {
     const QString cmd = withTerminator(command);
     const PortLock lock = co_await PortLock::acquire(port.name());
-    PortReader reader(port, 2000);
+    PortReader reader(port, 2000, kQueryBounds);
     AppLogger::log(QStringLiteral("Start Int Phase ") + cmd);
     int result = kNoInteger;
     try {
@@ -97,6 +109,8 @@ QCoro::Task<int> paramUpdate(PortHandle port, QString command)
                 if (const auto block = co_await reader.next(2000)) {
                     AppLogger::log(QStringLiteral("Got the Reply."));
                     result = replyInteger(*block);
+                } else if (reader.overflowed()) {
+                    AppLogger::log(overflowLine(kQueryBounds));
                 } else {
                     AppLogger::log(QStringLiteral("Fail to get the Reply by Timeout"));
                 }
@@ -129,11 +143,13 @@ QCoro::Task<QString> paramUpdateStr(PortHandle port, QString command)
                 AppLogger::log(writeErrorLine(cmd));
             } else {
                 co_await tavrik::delay(1000);
-                reader = std::make_unique<PortReader>(port, 3000);
+                reader = std::make_unique<PortReader>(port, 3000, kQueryBounds);
                 reader->start(true);
                 if (const auto block = co_await reader->next(3000)) {
                     AppLogger::log(QStringLiteral("Got the Reply."));
                     result = latin1(*block);
+                } else if (reader->overflowed()) {
+                    AppLogger::log(overflowLine(kQueryBounds));
                 } else {
                     AppLogger::log(QStringLiteral("Fail to get the Reply by Timeout"));
                 }
@@ -247,20 +263,20 @@ QCoro::Task<bool> SerialWritePrepare(int firstAttempt, QString address)
     co_return false;
 }
 
-QCoro::Task<> deviceDataFetch(PortHandle port, QString command, std::function<void(QString)> onData)
+QCoro::Task<FetchResult> deviceDataFetch(PortHandle port, QString command, std::function<void(QString)> onData)
 {
     const PortLock lock = co_await PortLock::acquire(port.name());
     co_await tavrik::delay(2000);
-    PortReader reader(port, 500);
+    PortReader reader(port, 500, kDumpBounds);
     try {
         reopen(port, Mode::ReadWrite);
         if (!port.isOpen())
-            co_return;
+            co_return FetchResult::Done;
         co_await configure(port, true);
         if (!co_await writeAll(port, stringToUint8List(command))) {
             consolePrint(writeErrorLine(command));
             port.close();
-            co_return;
+            co_return FetchResult::Done;
         }
         co_await tavrik::delay(500);
         reader.setSink([&onData](const QByteArray &block) { if (onData) onData(latin1(block)); },
@@ -269,7 +285,8 @@ QCoro::Task<> deviceDataFetch(PortHandle port, QString command, std::function<vo
                            reader.stop();
                        });
         reader.start();
-        co_await tavrik::delay(500);
+        // An overflow ends the listening at once.
+        co_await reader.listenFor(500);
         co_await reader.finish();
         port.close();
         co_await tavrik::delay(500);
@@ -278,6 +295,11 @@ QCoro::Task<> deviceDataFetch(PortHandle port, QString command, std::function<vo
     }
     co_await reader.finish();
     port.close();
+    if (reader.overflowed()) {
+        consolePrint(QStringLiteral("Error:") + overflowLine(kDumpBounds));
+        co_return FetchResult::Overflow;
+    }
+    co_return FetchResult::Done;
 }
 
 // ---------------------------------------------------------------- upload
@@ -312,16 +334,21 @@ const QLatin1String kSuccess("FS:WRITE:SUCCESS");
 const QLatin1String kPartial("FS:WRITE:PARTIAL");
 const QLatin1String kError("FS:ERROR:");
 
+struct RepliesOverflow {};
+
 struct UploadLink {
     PortHandle port;
     PortReader &reader;
     QStringList &lines;
 
-    // An error the reader ended with surfaces as the serial error it is.
+    // An error the reader ended with surfaces as the serial error it is; a
+    // flood of replies ends the transfer as well.
     void check() const
     {
         if (auto e = reader.error())
             throw *e;
+        if (reader.overflowed())
+            throw RepliesOverflow{};
     }
     QCoro::Task<> pause(int ms) const
     {
@@ -420,7 +447,7 @@ QCoro::Task<bool> uploadFile(QString address, QString localPath, QString remoteP
         if (!port.isOpen())
             co_return false;
         co_await configure(port, true);
-        reader = std::make_unique<PortReader>(port, 5000);
+        reader = std::make_unique<PortReader>(port, 5000, kUploadBounds);
         reader->setSink([&lines](const QByteArray &block) { feedLines(lines, block); },
                         [](const SerialException &) {});
         reader->start();
@@ -429,6 +456,9 @@ QCoro::Task<bool> uploadFile(QString address, QString localPath, QString remoteP
         ok = co_await transfer(link, data, remote);
     } catch (const SerialException &e) {
         consolePrint(QStringLiteral("Serial port error: ") + e.stackTrace());
+        ok = false;
+    } catch (const RepliesOverflow &) {
+        consolePrint(QStringLiteral("Error during transfer: ") + overflowLine(kUploadBounds));
         ok = false;
     }
     if (reader)

@@ -14,6 +14,8 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <qcoro/qcorotimer.h>
@@ -269,11 +271,15 @@ namespace {
 // this long so that a stop takes effect soon; a block that arrives still
 // wakes it straight away.
 constexpr int kWaitSliceMs = 50;
+
+struct Overflow {};
+using Item = std::variant<QByteArray, SerialException, Overflow>;
 } // namespace
 
 struct PortReader::Core {
     PortHandle port;
     int waitMs;
+    ReaderBounds bounds;
     std::thread worker;
     std::atomic<bool> stopRequested{false};
     bool started = false;
@@ -282,36 +288,67 @@ struct PortReader::Core {
     bool stopped = false;
     bool ended = false; // the worker has finished (after an error) or was stopped
     bool exited = false; // the worker's thread has returned
-    std::deque<std::variant<QByteArray, SerialException>> queue;
+    bool overflowed = false;
+    std::deque<Item> queue;
     std::optional<SerialException> failure;
     std::function<void(const QByteArray &)> sinkBlock;
     std::function<void(const SerialException &)> sinkError;
     // Wakes next() on every delivery; also the context of the worker's posts.
     tavrik::Waker wake;
+    // One block at a time is on its way to the loop: the worker takes the
+    // next only once the loop has had the last, so a flood never piles up
+    // as a run of blocks handled in one go.
+    std::mutex flowMutex;
+    std::condition_variable flow;
+    bool inFlight = false;
+    bool abandon = false; // stop() joins: the worker takes nothing more
 
-    Core(PortHandle p, int w) : port(std::move(p)), waitMs(w) {}
+    Core(PortHandle p, int w, ReaderBounds b) : port(std::move(p)), waitMs(w), bounds(b) {}
 
-    void post(std::variant<QByteArray, SerialException> item, bool last)
+    void post(Item item, bool last)
     {
         QMetaObject::invokeMethod(
             &wake, [this, item = std::move(item), last]() mutable { deliver(std::move(item), last); },
             Qt::QueuedConnection);
     }
 
-    void deliver(std::variant<QByteArray, SerialException> item, bool last)
+    // False when the reader is being stopped meanwhile.
+    bool handOver(QByteArray block, bool last)
     {
+        {
+            std::unique_lock lock(flowMutex);
+            flow.wait(lock, [this] { return !inFlight || abandon; });
+            if (abandon)
+                return false;
+            inFlight = true;
+        }
+        post(std::move(block), last);
+        return true;
+    }
+
+    void deliver(Item item, bool last)
+    {
+        if (std::holds_alternative<QByteArray>(item)) {
+            {
+                const std::lock_guard lock(flowMutex);
+                inFlight = false;
+            }
+            flow.notify_all();
+        }
         if (stopped)
             return;
         if (auto *e = std::get_if<SerialException>(&item))
             failure = *e;
+        if (std::holds_alternative<Overflow>(item))
+            overflowed = true;
         if (last)
             ended = true;
         if (sinkBlock) {
             if (auto *b = std::get_if<QByteArray>(&item))
                 sinkBlock(*b);
-            else if (sinkError)
-                sinkError(std::get<SerialException>(item));
-        } else {
+            else if (auto *e = std::get_if<SerialException>(&item); e && sinkError)
+                sinkError(*e);
+        } else if (!std::holds_alternative<Overflow>(item)) {
             queue.push_back(std::move(item));
         }
         wake.notify();
@@ -343,10 +380,13 @@ struct PortReader::Core {
             return;
         }
         QByteArray buffer;
+        qsizetype collected = 0;
+        // Once stopping: what was waiting then and is still to be taken.
+        std::optional<qsizetype> toDrain;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, int(waitMs * scale)));
         // A stop still takes what has already arrived: on a busy machine the
         // worker may start late, and the bytes of its listening time must not
-        // be left unread.
+        // be left unread. What arrives after the stop is left.
         while (true) {
             bool stopping = stopRequested.load();
             if (!stopping) {
@@ -364,20 +404,34 @@ struct PortReader::Core {
                 fail("sp_input_waiting");
                 break;
             }
-            if (waiting > 0) {
-                buffer.resize(waiting);
-                const int got = sp.sp_nonblocking_read(p, buffer.data(), size_t(waiting));
+            if (stopping && !toDrain)
+                toDrain = waiting;
+            qsizetype take = stopping ? std::min<qsizetype>(waiting, *toDrain) : waiting;
+            if (bounds.block > 0)
+                take = std::min(take, bounds.block);
+            if (bounds.total > 0)
+                take = std::min(take, bounds.total - collected + 1);
+            int got = 0;
+            if (take > 0) {
+                buffer.resize(take);
+                got = sp.sp_nonblocking_read(p, buffer.data(), size_t(take));
                 if (got < 0) {
                     fail("sp_nonblocking_read");
                     break;
                 }
-                if (got > 0) {
-                    post(buffer.left(got), firstBlockOnly);
-                    if (firstBlockOnly)
-                        break;
-                }
+                collected += got;
+                if (toDrain)
+                    *toDrain -= got;
             }
-            if (stopping)
+            if (bounds.total > 0 && collected > bounds.total) {
+                post(Overflow{}, true);
+                break;
+            }
+            if (got > 0) {
+                if (!handOver(buffer.left(got), firstBlockOnly) || firstBlockOnly)
+                    break;
+            }
+            if (stopping && (got == 0 || *toDrain <= 0))
                 break;
         }
         sp.sp_free_event_set(events);
@@ -386,6 +440,11 @@ struct PortReader::Core {
     void stopWorker()
     {
         stopRequested = true;
+        {
+            const std::lock_guard lock(flowMutex);
+            abandon = true;
+        }
+        flow.notify_all();
         if (worker.joinable())
             worker.join();
         stopped = true;
@@ -395,7 +454,10 @@ struct PortReader::Core {
     }
 };
 
-PortReader::PortReader(PortHandle port, int waitMs) : d(std::make_unique<Core>(std::move(port), waitMs)) {}
+PortReader::PortReader(PortHandle port, int waitMs, ReaderBounds bounds)
+    : d(std::make_unique<Core>(std::move(port), waitMs, bounds))
+{
+}
 
 PortReader::~PortReader() { stop(); }
 
@@ -426,9 +488,19 @@ QCoro::Task<> PortReader::finish()
     core->stopWorker();
 }
 
+QCoro::Task<> PortReader::listenFor(int ms)
+{
+    Core *core = d.get();
+    const QDeadlineTimer deadline(std::max(0, int(std::lround(ms * tavrik::delayScale()))), Qt::PreciseTimer);
+    while (!core->overflowed && !deadline.hasExpired())
+        co_await core->wake.sleep(int(std::max<qint64>(1, deadline.remainingTime())));
+}
+
 bool PortReader::running() const { return d->started && !d->ended; }
 
 std::optional<SerialException> PortReader::error() const { return d->failure; }
+
+bool PortReader::overflowed() const { return d->overflowed; }
 
 void PortReader::setSink(std::function<void(const QByteArray &)> onBlock,
                          std::function<void(const SerialException &)> onError)

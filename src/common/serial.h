@@ -105,15 +105,25 @@ inline constexpr int kWriteTimeLimitMs = 1000;
 // go out within the limit (a short write). Raises SerialException.
 QCoro::Task<bool> writeAll(PortHandle port, QByteArray bytes, int limitMs = kWriteTimeLimitMs);
 
+// How much a reader takes from a device. A faulty device may send without
+// end: the worker counts what it collects and stops at the first byte past
+// `total`, handing nothing more on (an overflow). `block` bounds one block,
+// so that no large piece reaches the user-interface loop at once. 0: no bound.
+struct ReaderBounds {
+    qsizetype total = 0;
+    qsizetype block = 0;
+};
+
 // The background reader of an open port: a worker thread waits for input or
-// an error, takes all waiting bytes and hands them to the user-interface
-// loop as one block. Blocks are never joined. The worker runs from start()
-// to stop(); stop() (and the destructor) joins it, so the port can be closed
-// safely afterwards. waitMs is how long the caller means to listen: the
-// worker's waits end then, so a stop at that time takes effect at once.
+// an error, takes the waiting bytes (up to the block bound) and hands them to
+// the user-interface loop as one block; the next block is taken only once the
+// loop has had the last one. Blocks are never joined. The worker runs from
+// start() to stop(); stop() (and the destructor) joins it, so the port can be
+// closed safely afterwards. waitMs is how long the caller means to listen:
+// the worker's waits end then, so a stop at that time takes effect at once.
 class PortReader {
 public:
-    PortReader(PortHandle port, int waitMs);
+    PortReader(PortHandle port, int waitMs, ReaderBounds bounds = {});
     ~PortReader();
     PortReader(const PortReader &) = delete;
     PortReader &operator=(const PortReader &) = delete;
@@ -121,8 +131,12 @@ public:
     // afterFirstBlock: the worker ends by itself once it has handed over one
     // block (the queries use only the first block of a reply).
     void start(bool afterFirstBlock = false);
-    // Stops the worker and waits for it without holding up the loop.
+    // Stops the worker and waits for it without holding up the loop. What had
+    // arrived by then is still taken and handed on (within the bounds).
     QCoro::Task<> finish();
+    // Lets the worker collect for ms (scaled as the protocol pauses are), or
+    // less when it overflows meanwhile.
+    QCoro::Task<> listenFor(int ms);
     // Stops the worker and joins it at once (the destructor does this too).
     void stop();
     bool running() const;
@@ -137,6 +151,9 @@ public:
 
     // The error the worker ended with, if any.
     std::optional<SerialException> error() const;
+    // Whether the device sent more than the total bound; the stream has then
+    // ended (next() gives nothing more).
+    bool overflowed() const;
 
     struct Core;
 

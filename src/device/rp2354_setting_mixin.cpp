@@ -349,16 +349,22 @@ QCoro::Task<> ChannelSettingCore::changeChannel(QString name, QString value)
         if (const auto self = weak.lock())
             self->keyDisplayUpdate(block);
     };
-    co_await deviceDataFetch(port, command, std::move(onBlock));
+    const FetchResult fetched = co_await deviceDataFetch(port, command, std::move(onBlock));
+    const bool overflowed = fetched == FetchResult::Overflow;
     // A later load may have put its own reader in place meanwhile.
     bool stored = reader->storedKeyLine();
     if (reader_.get() == reader) {
+        // A flood was cut off: its last piece is no whole line.
+        if (overflowed)
+            reader->dropPartialLine();
         keyDisplayEnd();
         stored = stored || reader->storedKeyLine();
     }
     co_await tavrik::delay(100);
+    if (overflowed)
+        textUpdate(text(QStringLiteral("main2.readError")));
     // The overlay comes down even when the dump stored no key line.
-    if (!stored)
+    if (!stored || overflowed)
         setLoading(false);
 }
 

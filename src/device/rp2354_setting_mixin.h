@@ -70,6 +70,8 @@ public:
     void feed(const QString &block);
     // Parses what is left after the last line end and settles every key still waiting.
     void finish();
+    // Forgets what follows the last line end.
+    void dropPartialLine() { carry_.clear(); }
     // Whether a key line has been stored.
     bool storedKeyLine() const { return stored_; }
 

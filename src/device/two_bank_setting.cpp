@@ -373,11 +373,14 @@ QCoro::Task<> TwoBankState::changeChannel(QString itemName, QString bank)
         if (auto s = weak.lock())
             s->keyDisplayUpdate(block);
     };
-    co_await deviceDataFetch(port, command, onBlock);
+    const FetchResult fetched = co_await deviceDataFetch(port, command, onBlock);
+    // A flood was cut off: its last piece is no whole line.
+    if (fetched == FetchResult::Overflow)
+        joiner_ = LineJoiner();
     flushDump();
     co_await tavrik::delay(1000);
     port.close();
-    if (keyLinesOfRead_ == 0) {
+    if (keyLinesOfRead_ == 0 || fetched == FetchResult::Overflow) {
         setLoading(false);
         textUpdate(currentStrings().main2().readError());
     }

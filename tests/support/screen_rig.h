@@ -123,15 +123,18 @@ struct Rig {
 };
 
 // Opens the model's screen for a simulated device, as the device card does,
-// and waits for its first channel read.
+// and waits for its first channel read. scripts: the device's failure scripts.
 inline std::unique_ptr<Rig> open(const QString &model, const QString &direction, int mode, bool assigned = true,
-                                 const QJsonObject &extraCells = {}, bool wait = true)
+                                 const QJsonObject &extraCells = {}, bool wait = true, const QJsonArray &scripts = {})
 {
     resetModelTables();
     // The dump is heard for 500 ms x the scale: long enough on a loaded machine.
     tavrik::setDelayScale(0.25);
     const int answer = (direction == "flip" || direction == "lh") ? 1 : 0;
-    if (!shellrig::load(QJsonArray{devicePort(model, answer, assigned, mode, extraCells)})) {
+    QJsonObject port = devicePort(model, answer, assigned, mode, extraCells);
+    if (!scripts.isEmpty())
+        port["failure"] = QJsonObject{{"scripts", scripts}};
+    if (!shellrig::load(QJsonArray{port})) {
         ADD_FAILURE() << "simulated device: " << shellrig::sim().lastError().toStdString();
         return nullptr;
     }

@@ -182,18 +182,27 @@ const Rule *findRule(const Device &d, const std::string &command)
 
 // Lays the blocks out in time: after the reply delay, blocks apart by blockGapMs,
 // each cut into splitParts pieces splitGapMs apart; never before an earlier reply.
-void schedule(Port &p, const Blocks &blocks, double now, int gapMs)
+void schedule(Port &p, Blocks blocks, double now, int gapMs, size_t floodTo)
 {
     const Failure &f = p.spec.failure;
+    // A flood cut into parts is made at once.
+    if (floodTo > 0 && f.splitParts > 1) {
+        blocks = Blocks{repeated(blocks.front(), floodTo)};
+        floodTo = 0;
+    }
     double t = std::max(now + f.replyDelayMs, p.lastDue);
     bool first = true;
-    for (const std::string &block : blocks) {
+    for (std::string &block : blocks) {
         if (block.empty())
             continue;
         if (!first)
             t += gapMs;
         first = false;
         const size_t parts = std::min(size_t(f.splitParts), block.size());
+        if (parts == 1) {
+            p.pending.push_back({t, std::move(block), floodTo});
+            continue;
+        }
         for (size_t j = 0; j < parts; ++j) {
             if (j > 0)
                 t += f.splitGapMs;
@@ -228,14 +237,17 @@ void handleCommand(Port &port, const std::string &raw, double now)
     if (override != device.replies.end())
         reply = override->second;
     double at = now;
+    size_t floodTo = 0;
     if (const Script *script = takeReplyScript(port, written)) {
-        reply = shapeReply(*script, reply);
+        ShapedReply shaped = shapeReply(*script, std::move(reply));
+        reply = std::move(shaped.blocks);
+        floodTo = shaped.floodTo;
         at += script->delayMs;
         if (script->gapMs >= 0)
             gapMs = script->gapMs;
     }
     if (reply && !port.spec.failure.silent)
-        schedule(port, *reply, at, gapMs);
+        schedule(port, std::move(*reply), at, gapMs, floodTo);
     armScriptsAfter(port, written);
 }
 

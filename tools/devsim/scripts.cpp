@@ -123,6 +123,9 @@ bool parseScript(const QJsonValue &value, Script *script, std::string *error)
     s.delayMs = std::max(0, o.value(QLatin1String("delayMs")).toInt());
     s.prefix = o.value(QLatin1String("prefix")).toString().toStdString();
     s.suffix = o.value(QLatin1String("suffix")).toString().toStdString();
+    s.flood = size_t(std::max<qint64>(0, o.value(QLatin1String("flood")).toInteger()));
+    s.floodLineEnds = o.value(QLatin1String("lineEnds")).toBool(true);
+    s.blockBytes = size_t(std::max<qint64>(0, o.value(QLatin1String("blockBytes")).toInteger()));
     *script = s;
     return true;
 }
@@ -180,23 +183,63 @@ void armScriptsAfter(Port &port, const std::string &written)
             s.armed = true;
 }
 
-std::optional<Blocks> shapeReply(const Script &script, std::optional<Blocks> reply)
+namespace {
+
+// What a flood repeats: the reply's text, without line ends when asked; a
+// device with nothing to say floods with "0" lines.
+std::string floodUnit(const std::optional<Blocks> &reply, bool lineEnds)
+{
+    std::string unit;
+    if (reply)
+        for (const std::string &b : *reply)
+            unit += b;
+    if (!lineEnds)
+        unit.erase(std::remove_if(unit.begin(), unit.end(), [](char c) { return c == '\r' || c == '\n'; }),
+                   unit.end());
+    if (unit.empty())
+        unit = lineEnds ? "0\n" : "0";
+    return unit;
+}
+
+} // namespace
+
+std::string repeated(const std::string &unit, size_t bytes)
+{
+    std::string text;
+    text.reserve(bytes);
+    while (text.size() < bytes)
+        text.append(unit, 0, std::min(unit.size(), bytes - text.size()));
+    return text;
+}
+
+ShapedReply shapeReply(const Script &script, std::optional<Blocks> reply)
 {
     if (script.replaceReply)
         reply = script.reply;
-    if (!reply)
-        return reply;
-    if (script.prefix.empty() && script.suffix.empty() && script.cuts.empty())
-        return reply;
+    const bool wrapped = !script.prefix.empty() || !script.suffix.empty() || !script.cuts.empty()
+                         || script.blockBytes > 0;
+    if (script.flood > 0) {
+        std::string unit = floodUnit(reply, script.floodLineEnds);
+        if (!wrapped)
+            return {Blocks{std::move(unit)}, script.flood};
+        reply = Blocks{repeated(unit, script.flood)};
+    }
+    if (!reply || !wrapped)
+        return {std::move(reply)};
     std::string text = script.prefix;
     for (const std::string &b : *reply)
         text += b;
     text += script.suffix;
-    if (script.cuts.empty())
-        return Blocks{text};
+    std::vector<size_t> cuts = script.cuts;
+    if (script.blockBytes > 0)
+        for (size_t at = script.blockBytes; at < text.size(); at += script.blockBytes)
+            cuts.push_back(at);
+    if (cuts.empty())
+        return {Blocks{text}};
+    std::sort(cuts.begin(), cuts.end());
     Blocks blocks;
     size_t from = 0;
-    for (size_t cut : script.cuts) {
+    for (size_t cut : cuts) {
         cut = std::min(cut, text.size());
         if (cut > from)
             blocks.push_back(text.substr(from, cut - from));
@@ -204,7 +247,7 @@ std::optional<Blocks> shapeReply(const Script &script, std::optional<Blocks> rep
     }
     if (from < text.size())
         blocks.push_back(text.substr(from));
-    return blocks;
+    return {std::move(blocks)};
 }
 
 } // namespace devsim

@@ -270,7 +270,13 @@ bool parseFailure(const QJsonValue &value, Failure *failure, std::string *error)
 void Port::settle(double now)
 {
     while (!pending.empty() && pending.front().due <= now) {
-        input += pending.front().bytes;
+        Arrival &a = pending.front();
+        std::string bytes = a.repeatTo > 0 ? repeated(a.bytes, a.repeatTo) : std::move(a.bytes);
+        // A flood of a megabyte is moved, not copied.
+        if (input.empty())
+            input = std::move(bytes);
+        else
+            input += bytes;
         pending.pop_front();
     }
 }

@@ -86,6 +86,9 @@ struct Script {
     int gapMs = -1;              // between the cut blocks (-1: the device's blockGapMs)
     int delayMs = 0;             // the reply this much later
     std::string prefix, suffix;  // foreign bytes around the reply
+    size_t flood = 0;            // > 0: the reply repeated to exactly this many bytes
+    bool floodLineEnds = true;   // false: the flood holds no "\r" or "\n"
+    size_t blockBytes = 0;       // > 0: the reply cut into blocks of this many bytes
 };
 
 struct Failure {
@@ -134,6 +137,7 @@ struct Settings {
 struct Arrival {
     double due;
     std::string bytes;
+    size_t repeatTo = 0; // > 0: bytes is a flood's unit, repeated to this many bytes as it arrives
 };
 
 struct Upload {
@@ -182,8 +186,16 @@ bool scriptedWriteFails(Port &port, const std::string &bytes);
 const Script *takeReplyScript(Port &port, const std::string &written);
 // Arms the scripts waiting for this command.
 void armScriptsAfter(Port &port, const std::string &written);
-// Applies a reply script's shape to the reply.
-std::optional<Blocks> shapeReply(const Script &script, std::optional<Blocks> reply);
+// A reply as a script shapes it. A flood that is shaped no further stays its
+// unit and its size until it arrives: the megabyte is then made by the
+// reading thread, not inside the writer's call.
+struct ShapedReply {
+    std::optional<Blocks> blocks;
+    size_t floodTo = 0; // > 0: blocks holds one unit, repeated to this many bytes
+};
+ShapedReply shapeReply(const Script &script, std::optional<Blocks> reply);
+// The unit repeated until it is exactly `bytes` long.
+std::string repeated(const std::string &unit, size_t bytes);
 
 struct Sim {
     std::mutex mutex;
