@@ -212,11 +212,14 @@ QList<Model> models()
 // How long the loop was held is measured in the loop thread's CPU time, which
 // a loaded machine does not stretch. Each piece of work is one block of at
 // most 1 KiB, so even a sanitized build stays well below 50 ms; a real dump's
-// 10 ms is held to only where the code runs at its own speed.
+// 10 ms, and 50 ms on a page that redraws between the blocks, are held to
+// only where the code runs at its own speed.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr double kRealDumpBusyMs = 50;
+constexpr double kPageBusyMs = 1000;
 #else
 constexpr double kRealDumpBusyMs = 10;
+constexpr double kPageBusyMs = 50;
 #endif
 
 // The flood repeats the device's own dump: its first lines are the real ones.
@@ -269,12 +272,16 @@ TEST_F(ReplyBounds, TheOverlayComesDownWithTheReadError)
 {
     const QJsonArray flood{QJsonObject{{"command", "channel01;"}, {"flood", 64 * KiB + 1}}};
     for (const QString &model : {QStringLiteral("rovane2"), QStringLiteral("gallix")}) {
+        LoopMeter meter;
         auto rig = screenrig::open(model, screenrig::directions(model).first(), 0, true, {}, false, flood);
         ASSERT_TRUE(rig) << model.toStdString();
+        meter.reset();
         ASSERT_TRUE(shellrig::waitFor([&] { return rig->page()->statusLine()->text() == kReadError; }))
             << model.toStdString();
         ASSERT_TRUE(rig->waitLoaded()) << model.toStdString();
         EXPECT_FALSE(rig->page()->overlay() && rig->page()->overlay()->isVisible()) << model.toStdString();
+        // With the page's redraws between the blocks: its own speed only.
+        EXPECT_LT(meter.maxBusyMs(), kPageBusyMs) << model.toStdString();
         waitForTheStatusTimers();
     }
 
