@@ -267,7 +267,8 @@ TEST_F(ReplyBounds, EverySettingsScreenShowsAFloodedDumpAsAFailedRead)
 }
 
 // On the pages themselves: the red line shows the read error and the busy
-// overlay is down.
+// overlay is down. (An earlier key line's timer may clear the line soon, so
+// the page is looked at when the message comes.)
 TEST_F(ReplyBounds, TheOverlayComesDownWithTheReadError)
 {
     const QJsonArray flood{QJsonObject{{"command", "channel01;"}, {"flood", 64 * KiB + 1}}};
@@ -276,8 +277,14 @@ TEST_F(ReplyBounds, TheOverlayComesDownWithTheReadError)
         auto rig = screenrig::open(model, screenrig::directions(model).first(), 0, true, {}, false, flood);
         ASSERT_TRUE(rig) << model.toStdString();
         meter.reset();
-        ASSERT_TRUE(shellrig::waitFor([&] { return rig->page()->statusLine()->text() == kReadError; }))
-            << model.toStdString();
+        bool shown = false;
+        QObject::connect(rig->core(), &ChannelSettingCore::statusShown, rig->view, [&](const QString &message) {
+            if (message != kReadError)
+                return;
+            rig->rebuild();
+            shown = rig->page()->statusLine()->text() == kReadError;
+        });
+        ASSERT_TRUE(shellrig::waitFor([&] { return shown; })) << model.toStdString();
         ASSERT_TRUE(rig->waitLoaded()) << model.toStdString();
         EXPECT_FALSE(rig->page()->overlay() && rig->page()->overlay()->isVisible()) << model.toStdString();
         // With the page's redraws between the blocks: its own speed only.
@@ -291,8 +298,12 @@ TEST_F(ReplyBounds, TheOverlayComesDownWithTheReadError)
     auto *view = new PirokView("tavrik-pirok", "std", kPort);
     PageStack stack;
     stack.setRoot(view);
+    bool shown = false;
+    // After the view's own redraw, which was connected first.
+    QObject::connect(&view->state(), &TwoBankState::changed, view,
+                     [&] { shown = shown || view->statusLine()->text() == kReadError; });
     stack.show();
-    ASSERT_TRUE(shellrig::waitFor([&] { return view->statusLine()->text() == kReadError; }));
+    ASSERT_TRUE(shellrig::waitFor([&] { return shown; }));
     ASSERT_TRUE(shellrig::waitFor([&] { return !view->state().isReading(); }));
     EXPECT_FALSE(view->overlay() && view->overlay()->isLoading());
     waitForTheStatusTimers();
