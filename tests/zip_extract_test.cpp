@@ -214,7 +214,8 @@ TEST_F(ZipExtract, ArchivesThatCouldWriteOutsideOrClashAreRefusedAndChangeNothin
          "two entries of one name: a"},
         {"a file and a folder of one name", tools + QList<ZipEntry>{{"a", "1"}, {"a/b", "2"}},
          "a name is both a file and a folder: a"},
-        {"a name with ..", tools + QList<ZipEntry>{{"lib/../../x", "escape"}}, "an entry leaves the folder: lib/../../x"},
+        {"a name with ..", tools + QList<ZipEntry>{{"lib/../../x", "escape"}},
+         "an entry leaves the folder: lib/../../x"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -285,7 +286,8 @@ TEST_F(ZipExtract, TheToolArchiveReplacesWhatItNamesAndKeepsTheSystemsLinks)
     EXPECT_EQ(readFile(base.path() + "/outside/kept"), "outside");
     // Links that stay inside are made as links.
     EXPECT_TRUE(QFileInfo(updater + "/lib/tool").isSymLink());
-    EXPECT_EQ(QFileInfo(updater + "/lib/tool").canonicalFilePath(), QFileInfo(updater + "/dfu-util").canonicalFilePath());
+    EXPECT_EQ(QFileInfo(updater + "/lib/tool").canonicalFilePath(),
+              QFileInfo(updater + "/dfu-util").canonicalFilePath());
     EXPECT_TRUE(QFileInfo(updater + "/b").isSymLink());
     EXPECT_EQ(readFile(updater + "/lib/tool"), "#!/bin/sh\nexit 0\n");
     // Nothing is left beside the updater folder.

@@ -10,14 +10,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -186,7 +187,7 @@ struct Stage {
     {
         std::string name = parent + "/.updater-unpack-XXXXXX";
         if (!::mkdtemp(name.data()))
-            fail("cannot create a temporary folder in " + parent + ": " + std::strerror(errno));
+            fail("cannot create a temporary folder in " + parent + ": " + std::generic_category().message(errno));
         path = name;
     }
     ~Stage()
@@ -201,7 +202,7 @@ struct Stage {
 void makeFolder(const std::string &path)
 {
     if (::mkdir(path.c_str(), 0700) != 0)
-        fail("cannot create " + path + ": " + std::strerror(errno));
+        fail("cannot create " + path + ": " + std::generic_category().message(errno));
 }
 
 void writeHeader(archive *writer, const std::string &path, const Entry &e)
@@ -350,7 +351,7 @@ void moveInto(const std::vector<std::string> &names, const std::string &from, co
             done.push_back({a, b});
             return;
         }
-        const std::string why = std::strerror(errno);
+        const std::string why = std::generic_category().message(errno);
         for (auto it = done.rbegin(); it != done.rend(); ++it)
             ::rename(it->to.c_str(), it->from.c_str());
         fail("cannot move " + a + " to " + b + ": " + why);
@@ -367,6 +368,9 @@ void moveInto(const std::vector<std::string> &names, const std::string &from, co
 
 void extractZip(const QString &zipPath, const QString &folder, const QSet<QString> &keep, qint64 maxBytes)
 {
+    // Two pages opened at once must not interleave their moves.
+    static std::mutex oneAtATime;
+    const std::lock_guard<std::mutex> lock(oneAtATime);
     const std::vector<Entry> entries = survey(zipPath, maxBytes);
 
     if (!QDir().mkpath(folder))
