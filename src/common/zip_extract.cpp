@@ -387,14 +387,14 @@ void extractZip(const QString &zipPath, const QString &folder, const QSet<QStrin
     makeFolder(aside);
     unpack(zipPath, entries, root, maxBytes);
 
+    // Every top-level name once, in archive order, but for the kept ones.
     std::set<std::string> kept;
     for (const QString &name : keep)
         kept.insert(QFile::encodeName(name).toStdString());
     std::vector<std::string> names;
     for (const Entry &e : entries) {
-        const std::string &top = e.parts.front();
-        if (!kept.count(top) && std::find(names.begin(), names.end(), top) == names.end())
-            names.push_back(top);
+        if (kept.insert(e.parts.front()).second)
+            names.push_back(e.parts.front());
     }
     moveInto(names, root, to, aside);
 }
