@@ -8,6 +8,7 @@
 #include "appControl.h"
 #include "common/async.h"
 #include "common/console.h"
+#include "common/first_paint.h"
 #include "common/fonts.h"
 #include "common/func.h"
 #include "common/widget/page_stack.h"
@@ -80,6 +81,7 @@ std::unique_ptr<AppWindow> startMainWindow()
     // The main window screen comes last: its state starts the preferences and the scan.
     new TranslationProvider(LocaleSettings::instance(), window.get());
     window->openHome();
+    reportFirstPaint(window.get());
     window->show();
     return window;
 }
