@@ -53,7 +53,7 @@ void setupWindow(QWidget *window)
     window->setWindowTitle(AppWindow::title());
     window->setMinimumSize(AppWindow::minimumFrame);
     window->setMaximumSize(AppWindow::maximumFrame);
-    window->setWindowIcon(QIcon(tavrik::pictures::resource(tavrik::pictures::makerLogo)));
+    window->setWindowIcon(QIcon(tavrik::pictures::picture(tavrik::pictures::makerLogo)));
     QScreen *screen = window->screen();
     if (!screen)
         return;
