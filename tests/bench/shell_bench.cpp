@@ -24,6 +24,7 @@
 #include "common/async.h"
 #include "common/first_paint.h"
 #include "common/func.h"
+#include "support/bench_stats.h"
 #include "support/loop_meter.h"
 #include "common/widget/tn.h"
 #include "device_check.h"
@@ -113,12 +114,6 @@ std::optional<Start> startOnce(const QString &program, int devices, const QStrin
     child.kill();
     child.waitForFinished();
     return start;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 TEST(ShellBench, StartUpAgainstABareWindow)
