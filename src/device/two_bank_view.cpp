@@ -133,6 +133,7 @@ TwoBankView::TwoBankView(std::shared_ptr<TwoBankState> state, QWidget *parent)
     rightHolder->addLayout(rightLayout_);
     status_ = new TN(QString(), 16, 400, QColor(Qt::red), this);
     status_->setObjectName(QStringLiteral("statusLine"));
+    keepStatusRoom(status_);
     rightHolder->addWidget(status_);
     rightHolder->addStretch(1);
     row->addLayout(rightHolder);

@@ -250,7 +250,15 @@ void SliderDebounce::updateButtons()
         const QColor c = on ? active_ : off;
         if (b->property("color").value<QColor>() != c) {
             b->setProperty("color", c);
-            b->setIcon(glyphIcon(char32_t(b->property("glyph").toUInt()), GlyphStyle::solid, kStepIcon, c));
+            // The disabled form is drawn in the same grey: the style's own
+            // disabled tint would lighten it towards a light palette, and on a
+            // dark page that reads as enabled.
+            const QPixmap glyph = glyphIcon(char32_t(b->property("glyph").toUInt()), GlyphStyle::solid, kStepIcon, c)
+                                      .pixmap(QSize(kStepIcon, kStepIcon), b->devicePixelRatioF());
+            QIcon icon;
+            icon.addPixmap(glyph, QIcon::Normal);
+            icon.addPixmap(glyph, QIcon::Disabled);
+            b->setIcon(icon);
         }
     }
 }
