@@ -503,21 +503,20 @@ TEST_F(Layout, AStepButtonAtItsLimitLooksDisabledInBothModes)
         setDisplayMode(mode);
         SliderDebounce slider(0, 0, 10, 10, QColor::fromRgba(themecolor::blue), QColor::fromRgba(themecolor::grey),
                               [](double) -> QCoro::Task<> { co_return; }, true);
-        auto buttons = slider.findChildren<QToolButton *>();
-        ASSERT_EQ(buttons.size(), 2);
         fillBackground(&slider, AppTheme::pageBackgroundColor());
         slider.show();
         settle(&slider);
-        // The minus button at 0: its glyph in the disabled grey, no brighter.
-        QToolButton *minus = buttons[0]->accessibleName() == "Decrease" ? buttons[0] : buttons[1];
-        ASSERT_FALSE(minus->isEnabled());
-        const QImage img = minus->grab().toImage();
+        // The minus button at 0: its glyph in the disabled grey of the mode;
+        // on a dark page nothing of it brighter.
+        const QColor off = mode ? QColor(0x61, 0x61, 0x61) : QColor(0xBD, 0xBD, 0xBD);
+        ASSERT_FALSE(slider.minusButton()->isEnabled());
+        const QImage img = slider.minusButton()->grab().toImage();
         int grey = 0, brighter = 0;
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x) {
                 const QColor c = img.pixelColor(x, y);
-                grey += c.rgb() == QColor::fromRgba(themecolor::disabledButton).rgb();
-                brighter += c.lightness() > QColor::fromRgba(themecolor::disabledButton).lightness() + 8;
+                grey += c.rgb() == off.rgb();
+                brighter += c.lightness() > off.lightness() + 8;
             }
         EXPECT_GT(grey, 10) << mode;
         if (mode) {

@@ -151,7 +151,7 @@ AreaNode sensePad(const KeyAreaContext &ctx)
         // As high as the drop-down, its text level with the drop-down's.
         AreaNode l = AreaNode::label(QString::fromLatin1(label), 14, 700);
         l.width = 24;
-        l.height = DropdownItem::height;
+        l.height = DropdownItem::boxHeight;
         l.middle = true;
         out.push_back(AreaNode::row({l, AreaNode::dropdown(n, arraySensitivity(), param(ctx, n))}));
         out.push_back(AreaNode::gap(6));

@@ -55,7 +55,8 @@ constexpr int kKeyWeight = 500;
 constexpr int kBoxHeight = 110;
 constexpr QSize kSliderSize{150, 25};
 constexpr QSize kSettingButton{100, 35};
-constexpr int kPageMargin = 4;
+// On the right the keys' own margin of 3 is room enough.
+constexpr int kPageMargin = 8;
 constexpr int kPanelGap = 8;
 // From the end of the LED label's text to the swatch.
 constexpr int kSwatchGap = 6;
@@ -515,7 +516,7 @@ SettingPage::SettingPage(SettingPageActions actions, QWidget *parent) : QWidget(
     auto *row = new QHBoxLayout(this);
     // The widest screen (the Gallix: the picture's 300 and six keys of 146)
     // fits 1200 less a scroll bar with these margins.
-    row->setContentsMargins(kPageMargin, 10, kPageMargin, 10);
+    row->setContentsMargins(kPageMargin, 10, 0, 10);
     row->setSpacing(kPanelGap);
     row->addWidget(buildLeftPanel(), 0, Qt::AlignTop);
 
@@ -951,12 +952,14 @@ void SettingPage::fillKeyArea(const SettingPageModel &m)
 void SettingPage::build(const SettingPageModel &model)
 {
     model_ = model;
+    // The boxes' style sheets first: their repolish puts back the palettes
+    // the texts had before, so the texts take their colours after it.
+    retheme();
     fillLeftPanel(model_);
     fillConditionPanel(model_);
     fillKeyArea(model_);
     status_->set(model_.statusText, 16, 400, QColor(Qt::red));
     status_->setVisible(!model_.statusText.isEmpty());
-    retheme();
     builtOnce_ = true;
     if (OverlayLoading *o = overlay())
         o->setLoading(model_.isLoading);
