@@ -130,6 +130,7 @@ void settle(QWidget *window)
 {
     for (int i = 0; i < 4; ++i) {
         testenv::spin(20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (QWidget *w : window->findChildren<QWidget *>())
             if (w->layout())
                 w->layout()->activate();

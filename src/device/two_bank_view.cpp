@@ -435,8 +435,11 @@ void TwoBankView::rebuildRight()
     keys_.clear();
     choices_.clear();
     slider_ = nullptr;
-    if (right_)
+    if (right_) {
+        // Out of sight at once: until it is deleted it would stand above the new one.
+        right_->hide();
         right_->deleteLater();
+    }
     right_ = new QWidget(this);
     right_->setObjectName(QStringLiteral("rightColumn"));
     auto *column = new QVBoxLayout(right_);
