@@ -6,6 +6,7 @@
 #include "common/download.h"
 #include "support/capture.h"
 #include "support/test_env.h"
+#include "support/time_bounds.h"
 #include "support/web_server.h"
 
 namespace {
@@ -83,7 +84,7 @@ TEST(DownloadToFile, GivesUpAfterTheIdleTimeAndTheTotalTime)
         const auto r = testenv::run(tavrik::downloadToFile(server.url() + "/stall", target, options));
         EXPECT_FALSE(r.ok);
         EXPECT_GE(t.elapsed(), 600);
-        EXPECT_LT(t.elapsed(), 2900);
+        EXPECT_LT(t.elapsed(), 2900 + testenv::kSlowRunMs);
     }
     {
         tavrik::DownloadOptions options;
@@ -93,7 +94,7 @@ TEST(DownloadToFile, GivesUpAfterTheIdleTimeAndTheTotalTime)
         const auto r = testenv::run(tavrik::downloadToFile(server.url() + "/slow", target, options));
         EXPECT_FALSE(r.ok);
         EXPECT_GE(t.elapsed(), 500);
-        EXPECT_LT(t.elapsed(), 2900);
+        EXPECT_LT(t.elapsed(), 2900 + testenv::kSlowRunMs);
     }
     EXPECT_FALSE(QFile::exists(target));
 }

@@ -766,12 +766,13 @@ TEST_F(Editor, AnOlderTimerClearsANewerMessage)
     t.start();
     state().textUpdate("first", 1);
     testenv::spin(300);
+    const qint64 secondAt = t.elapsed();
     state().textUpdate("second", 5);
     settle();
     EXPECT_EQ(status(), "second");
     QTRY_COMPARE_WITH_TIMEOUT(status(), QString(), 8000);
     EXPECT_GE(t.elapsed(), 990);
-    EXPECT_LT(t.elapsed(), 5000) << "cleared by the first message's timer";
+    EXPECT_LT(t.elapsed(), secondAt + 5000) << "cleared by the first message's timer";
 }
 
 // ---------------------------------------------------------------- writing from the page

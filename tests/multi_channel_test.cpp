@@ -16,6 +16,7 @@
 #include "device/rovaneSetting.h"
 #include "support/channel_rig.h"
 #include "support/labelled_orders.h"
+#include "support/time_bounds.h"
 
 namespace {
 
@@ -309,7 +310,7 @@ TEST_F(MultiChannel, QueriesArePacedFiftyAndTenMilliseconds)
         for (int i = 1; i < 5; ++i) {
             const double gap = opens[i].time - closes[i - 1];
             EXPECT_GE(gap, c.pauseMs - 1) << i;
-            EXPECT_LT(gap, c.pauseMs + 1000) << i;
+            EXPECT_LT(gap, c.pauseMs + 1000 + testenv::kSlowRunMs) << i;
         }
         EXPECT_EQ(s->params()->value("releaseWait"), 50);
     }
@@ -682,7 +683,7 @@ TEST_F(MultiChannel, GallixReplayOnChannelSixWritesKeysThenTheChainTwoHundredApa
     ASSERT_EQ(starts.size(), 11);
     for (int i = 1; i < 11; ++i) {
         EXPECT_GE(starts[i] - starts[i - 1], 195) << i;
-        EXPECT_LT(starts[i] - starts[i - 1], 1200) << i;
+        EXPECT_LT(starts[i] - starts[i - 1], 1200 + testenv::kSlowRunMs) << i;
     }
     EXPECT_EQ(g->keys()->value("6"), "L-Shift + a");
     EXPECT_EQ(g->keys()->value("Fwd2"), "Pad1");

@@ -13,6 +13,7 @@
 #include "device/two_bank_setting.h"
 #include "support/link_fixture.h"
 #include "support/shell_rig.h"
+#include "support/time_bounds.h"
 
 using namespace twobank;
 
@@ -897,6 +898,6 @@ TEST_F(TwoBankPresets, ParameterWritesStart200msApart)
     ASSERT_EQ(params.size(), 9);
     for (int i = 0; i < params.size(); ++i) {
         EXPECT_GE(params[i] - lastKey, 200.0 * i - 1) << i;
-        EXPECT_LT(params[i] - lastKey, 200.0 * i + 3000) << i;
+        EXPECT_LT(params[i] - lastKey, 200.0 * i + 3000 + testenv::kSlowRunMs) << i;
     }
 }

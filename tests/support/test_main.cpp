@@ -3,21 +3,35 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "common/async.h"
+#include "common/serialport_lib.h"
+
 namespace {
 // When several cases run in one process, each still starts on an empty
-// documents folder and an empty settings file.
+// documents folder and an empty settings file, with the program's delays at
+// their own length and the serial library loaded anew from LIBSERIALPORT_PATH.
 class FreshHome : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo &) override
     {
-        const QString documents = qEnvironmentVariable("HOME") + QStringLiteral("/Documents");
-        QDir(documents).removeRecursively();
-        QDir().mkpath(documents);
+        tavrik::setDelayScale(1.0);
+        reloadSerialPortLib();
+        // What an earlier case left in HOME (markers, logs, downloads) goes too;
+        // the hidden folders (settings, caches, the runtime folder) stay.
+        const QDir home(qEnvironmentVariable("HOME"));
+        for (const QFileInfo &entry : home.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
+            if (entry.isDir() && !entry.isSymLink())
+                QDir(entry.filePath()).removeRecursively();
+            else
+                QFile::remove(entry.filePath());
+        }
+        home.mkpath(QStringLiteral("Documents"));
         QSettings settings;
         settings.clear();
         settings.sync();
