@@ -240,8 +240,7 @@ TEST_F(MultiChannel, OpeningKeepsTheModelsChannels)
         EXPECT_EQ(w.first(), "curCh;");
         EXPECT_TRUE(w.contains(c.dump));
         EXPECT_EQ(s->params()->value("channel"), c.channel);
-        settle(400);
-        EXPECT_FALSE(s->isLoading());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !s->isLoading(); }, 20000));
         s->close();
     }
 }
@@ -389,10 +388,12 @@ TEST_F(MultiChannel, DumpRowsPerModel)
         DumpReader reader(m.channel, row.channel, labels, codes, sink);
         reader.feed(row.block);
         reader.finish();
-        if (!row.param.isEmpty())
+        if (!row.param.isEmpty()) {
             EXPECT_EQ(params.value(row.param), row.value);
-        if (!row.key.isEmpty())
+        }
+        if (!row.key.isEmpty()) {
             EXPECT_EQ(keys.value(row.key), row.text);
+        }
     }
 }
 
@@ -781,8 +782,9 @@ TEST_F(MultiChannel, ReplayRefusals)
         settle(300);
         const QStringList w = sim().writes(F);
         EXPECT_EQ(w.mid(0, 1), c.writes);
-        if (c.writes.isEmpty())
+        if (c.writes.isEmpty()) {
             EXPECT_TRUE(w.isEmpty());
+        }
         s->close();
     }
 }

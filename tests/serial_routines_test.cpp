@@ -278,8 +278,9 @@ TEST_F(SerialRoutines, PlainWriteFailures)
         testenv::Capture capture;
         const double start = now();
         EXPECT_FALSE(testenv::run(SerialWrite(Leo, QStringLiteral("curCh")))) << c.failure;
-        if (!c.writes)
+        if (!c.writes) {
             EXPECT_LT(now() - start, 50 + testenv::kSlowRunMs) << c.failure;
+        }
         if (c.line.isEmpty()) {
             EXPECT_TRUE(capture.console().isEmpty()) << c.failure;
         } else {

@@ -554,8 +554,9 @@ TEST_F(TwoBankDevice, AClosedScreenStillTakesTheRestOfTheDumpButNoText)
     EXPECT_EQ(pirokKeys()->valueOr("1", "?"), "a");
     EXPECT_EQ(pirokKeys()->valueOr("20", "?"), "q");
     EXPECT_EQ(redraws, redrawsWhenClosed);
-    if (auto left = weak.lock())
+    if (auto left = weak.lock()) {
         EXPECT_EQ(left->statusText(), "");
+    }
 }
 
 // ---------------------------------------------------------------- presets
@@ -668,8 +669,9 @@ TEST_F(TwoBankPresets, SavedFilesHoldTheModelsLines)
         EXPECT_EQ(lines.value(2), "2 :_ ");
         EXPECT_EQ(lines.last(), c.last) << c.model;
         EXPECT_FALSE(text.endsWith('\n'));
-        if (QString(c.model) == "pirok")
+        if (QString(c.model) == "pirok") {
             EXPECT_EQ(text.contains("\nUp2 :_ "), c.version >= 38);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // settings file before the application object exists.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -62,5 +63,16 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("tavriksettingtool"));
     QSettings::setDefaultFormat(QSettings::IniFormat);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshHome);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // What the cases left waiting on a timer (a status line's clearing, a
+    // detached write's pause) runs out before the process ends, so that the
+    // leak check at exit sees only what is meant to stay.
+    QElapsedTimer drain;
+    drain.start();
+    const int drainMs = qEnvironmentVariableIntValue("TAVRIK_TEST_DRAIN_MS");
+    while (drain.elapsed() < drainMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return result;
 }
