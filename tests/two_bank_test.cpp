@@ -689,7 +689,7 @@ TEST_F(TwoBankPresets, SaveNeedsASelectionAndOverwritesIt)
 
 TEST_F(TwoBankPresets, UnsafeNamesAreRefused)
 {
-    for (const QString name : {QString("a/b"), QString("."), QString(".."), QString("x") + QChar(0) + "y"}) {
+    for (const QString &name : {QString("a/b"), QString("."), QString(".."), QString("x") + QChar(0) + "y"}) {
         auto s = listed<SundraViewState>("sundra", 5);
         answers(*s, name);
         testenv::run(s->saveAsPresetFile());
