@@ -95,8 +95,9 @@ TEST(DownloadToFile, MakesTheTargetsFolderOnlyForAGoodAnswer)
             testenv::run(tavrik::downloadToFile(server.url() + c.path, folder + "/file.bin", options));
         EXPECT_EQ(r.ok, c.made) << r.error.toStdString();
         EXPECT_EQ(QFileInfo::exists(testenv::home() + "/made"), c.made);
-        if (c.made)
+        if (c.made) {
             EXPECT_EQ(readAll(folder + "/file.bin"), "body");
+        }
     }
     // Without the option a missing folder is an error, and stays missing.
     QDir(testenv::home() + "/made").removeRecursively();
