@@ -318,9 +318,12 @@ TEST_F(FirmUpdateFlow, BadArchivesWriteNothingAndAreFetchedTwiceAtMost)
         const int before = rig.server.count("/product/updater/updater.zip");
         ASSERT_TRUE(device(kGallix, 5));
         auto s = open(kGallix);
+        // The second fetch of an incomplete archive may start after the first has settled.
+        EXPECT_TRUE(shellrig::waitFor(
+            [&] { return rig.server.count("/product/updater/updater.zip") - before == c.downloads; }, 20000));
+        EXPECT_TRUE(
+            shellrig::waitFor([&] { return s->updaterDownloading() == !c.complete && !s->isLoading(); }, 20000));
         EXPECT_EQ(rig.server.count("/product/updater/updater.zip") - before, c.downloads);
-        EXPECT_EQ(s->updaterDownloading(), !c.complete);
-        EXPECT_FALSE(s->isLoading());
         EXPECT_EQ(QFileInfo::exists(rig.updater() + "/updater.zip"), c.zipSaved);
         QStringList files = QDir(rig.updater()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
         files.removeAll("updater.zip");
