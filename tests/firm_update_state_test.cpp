@@ -265,8 +265,8 @@ TEST_F(FirmUpdateFlow, MissingToolsAreDownloadedForTheMachineAndUnpacked)
         rig.server.set("/product/tavrik-gallix/update.dat", "LATESTVER5;");
         ASSERT_TRUE(device(kGallix, 5));
         auto s = open(kGallix);
-        // The other starts may end first: the download ends with its last chmod.
-        EXPECT_TRUE(shellrig::waitFor([&] { return !s->updaterDownloading(); }, 20000));
+        // The firmware check may clear the busy flag while the tools are still unpacked.
+        EXPECT_TRUE(shellrig::waitFor([&] { return !s->updaterDownloading(); }));
         EXPECT_EQ(rig.server.count(c.archive), 1);
         EXPECT_TRUE(rig.server.requests().contains(c.archive + "?q={http}"));
         EXPECT_EQ(readFile(rig.updater() + "/updater.zip"), zip);
@@ -317,13 +317,19 @@ TEST_F(FirmUpdateFlow, BadArchivesWriteNothingAndAreFetchedTwiceAtMost)
         rig.server.set("/product/tavrik-gallix/update.dat", "LATESTVER5;");
         const int before = rig.server.count("/product/updater/updater.zip");
         ASSERT_TRUE(device(kGallix, 5));
+        testenv::Capture capture;
         auto s = open(kGallix);
-        // The second fetch of an incomplete archive may start after the first has settled.
-        EXPECT_TRUE(shellrig::waitFor(
-            [&] { return rig.server.count("/product/updater/updater.zip") - before == c.downloads; }, 20000));
-        EXPECT_TRUE(
-            shellrig::waitFor([&] { return s->updaterDownloading() == !c.complete && !s->isLoading(); }, 20000));
+        // The last download has been made and has ended with an error or with the tools
+        // (the incomplete archive's second unpack leaves no mark: the settling covers it).
+        EXPECT_TRUE(shellrig::waitFor([&] {
+            return rig.server.count("/product/updater/updater.zip") - before == c.downloads &&
+                   (!capture.linesStarting("updaterDownload error:").isEmpty() || !s->updaterDownloading() ||
+                    c.downloads == 2);
+        }));
+        settle(*s);
         EXPECT_EQ(rig.server.count("/product/updater/updater.zip") - before, c.downloads);
+        EXPECT_EQ(s->updaterDownloading(), !c.complete);
+        EXPECT_FALSE(s->isLoading());
         EXPECT_EQ(QFileInfo::exists(rig.updater() + "/updater.zip"), c.zipSaved);
         QStringList files = QDir(rig.updater()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
         files.removeAll("updater.zip");
@@ -349,7 +355,7 @@ TEST_F(FirmUpdateFlow, APartlyLinkedFolderTakesOnlyTheMissingToolsFromTheArchive
     rig.server.set("/product/tavrik-gallix/update.dat", "LATESTVER5;");
     ASSERT_TRUE(device(kGallix, 5));
     auto s = open(kGallix);
-    EXPECT_FALSE(s->updaterDownloading());
+    EXPECT_TRUE(shellrig::waitFor([&] { return !s->updaterDownloading(); }));
     EXPECT_EQ(rig.server.count("/product/updater/updater.zip"), 1);
     EXPECT_TRUE(QFileInfo(rig.updater() + "/dfu-util").isSymLink());
     EXPECT_TRUE(QFileInfo(rig.updater() + "/avrdude").isSymLink());

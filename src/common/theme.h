@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
+
 // The program-wide display mode: 0 light, any other value dark. Written by the
 // main window; read by every build.
 extern int currentDisplayMode;
@@ -56,6 +58,9 @@ public:
     static QColor pageBackgroundColor();
     // Ordinary body text on a page: white in dark mode, black at 54 % in light mode.
     static QColor textColor();
+    // A disabled step button: the light grey on a light page, a dim grey on a
+    // dark one, where the light grey would stand out as if enabled.
+    static QColor disabledButtonColor();
 
     // The drop-down.
     static QColor dropdownTextColor();
@@ -83,3 +88,7 @@ QString filledButtonStyle(const QColor &colour, int radius, const QString &extra
 // such as "QSlider") while it has keyboard focus. Its room is kept in every
 // state, so focus never moves the control's contents.
 QString focusRingStyle(const QString &selector, int radius = 4);
+
+// Sets the style sheet unless the widget has it already: setting one, even the
+// same, polishes the widget and its children again.
+void restyle(QWidget *w, const QString &css);
