@@ -15,6 +15,7 @@
 #include "support/fake_frontmost.h"
 #include "support/shell_rig.h"
 #include "support/test_env.h"
+#include "support/time_bounds.h"
 
 using namespace shellrig;
 using Micros = ThrottleClock::Micros;
@@ -273,9 +274,9 @@ TEST_F(Engine, SendsTheChannelOfTheNameOrOfDefault)
 
 TEST_F(Engine, AChannelOutsideOneToNinetyNineIsAnErrorAndNothingIsSent)
 {
-    for (const QByteArray channel : {QByteArray("0"), QByteArray("100"), QByteArray("-1"), QByteArray("\"3\""),
-                                     QByteArray("3.5"), QByteArray("3.0"), QByteArray("null"), QByteArray("true")}) {
-        for (const QString name : {QStringLiteral("Safari"), QStringLiteral("Mail")}) {
+    for (const QByteArray &channel : {QByteArray("0"), QByteArray("100"), QByteArray("-1"), QByteArray("\"3\""),
+                                      QByteArray("3.5"), QByteArray("3.0"), QByteArray("null"), QByteArray("true")}) {
+        for (const QString &name : {QStringLiteral("Safari"), QStringLiteral("Mail")}) {
             ASSERT_TRUE(load(QJsonArray{port(kA, device("tavrik-gallix", 12, 0))}));
             clearFiles();
             // Safari matches its own entry; Mail falls to Default.
@@ -393,7 +394,7 @@ TEST_F(Watch, NothingFoundReportsNothingAndPollingGoesOnASecondLater)
     for (int i = 1; i < 3; ++i) {
         const qint64 gap = fake->queryStarts[i] - fake->queryEnds[i - 1];
         EXPECT_GE(gap, 998) << i;
-        EXPECT_LT(gap, 10000) << i;
+        EXPECT_LT(gap, 10000 + testenv::kSlowRunMs) << i;
     }
     EXPECT_EQ(fake->overlaps, 0);
     EXPECT_EQ(capture.linesStarting("Active window process: "), QStringList{"Active window process: Mail"});

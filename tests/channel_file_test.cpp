@@ -37,9 +37,9 @@ void writeBytes(const QString &path, const QByteArray &bytes)
 
 TEST(OrderedJson, RoundTripsKeysInOrderAndNumbersAsWritten)
 {
-    for (const QByteArray text : {QByteArray(R"({"z":1,"a":[true,false,null],"m":{"y":"b","b":-0.50}})"),
-                                  QByteArray(R"([1e2,3.0,-7,0,12345678901234567890])"),
-                                  QByteArray(R"("plain")"), QByteArray("255")}) {
+    for (const QByteArray &text : {QByteArray(R"({"z":1,"a":[true,false,null],"m":{"y":"b","b":-0.50}})"),
+                                   QByteArray(R"([1e2,3.0,-7,0,12345678901234567890])"),
+                                   QByteArray(R"("plain")"), QByteArray("255")}) {
         EXPECT_EQ(writeJson(parseJson(QString::fromUtf8(text))), text) << text.constData();
     }
     // Blanks between tokens go; a repeated key keeps its first place and its last value.

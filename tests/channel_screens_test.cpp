@@ -391,16 +391,18 @@ TEST_F(Screens, EachModelShowsItsPartsOfThePage)
         SettingPage *p = rig->page();
         EXPECT_EQ(p->channelDropdown()->items(), r.channels);
         EXPECT_EQ(p->modeDropdown()->isVisible(), !r.modes.isEmpty());
-        if (!r.modes.isEmpty())
+        if (!r.modes.isEmpty()) {
             EXPECT_EQ(p->modeDropdown()->items(), r.modes);
+        }
         EXPECT_EQ(p->button("stickAdjustment")->isVisible(), r.stick);
         EXPECT_EQ(p->picture()->parentWidget()->size(), r.picture);
         EXPECT_EQ(p->picture()->size(), r.picture);
         EXPECT_EQ(p->ledRow(0)->max(), r.ledMax);
         // One row: the mode drop-down beside the channel's; two: under it.
         const int dy = p->modeDropdown()->mapTo(p, QPoint()).y() - p->channelDropdown()->mapTo(p, QPoint()).y();
-        if (!r.modes.isEmpty())
+        if (!r.modes.isEmpty()) {
             EXPECT_EQ(dy == 0, r.oneRow) << dy;
+        }
         EXPECT_EQ(p->keyboardDropdown()->items(), QStringList({"qwerty", "qwerty-jis", "azerty", "qwertz"}));
         EXPECT_TRUE(p->button("allKeyClear")->isVisible());
     }
@@ -419,8 +421,9 @@ TEST_F(Screens, UnsetValuesShowWithoutFailure)
         EXPECT_EQ(p->ledRow(0)->valueText()->text(), "255");
         const int c = swatchComponent(255, p->ledRow(0)->max() == 127 ? 2 : 8);
         EXPECT_EQ(p->swatch()->color(), QColor(c, c, c));
-        if (p->modeDropdown()->isVisible())
+        if (p->modeDropdown()->isVisible()) {
             EXPECT_EQ(p->modeDropdown()->shownText(), "");
+        }
         for (KeyButton *b : p->keyButtons())
             EXPECT_EQ(b->text(), b->keyId() + " : ");
         // A choice is still taken.

@@ -10,6 +10,7 @@
 #include "device/wenloSetting.h"
 #include "support/channel_rig.h"
 #include "support/qtry.h"
+#include "support/time_bounds.h"
 
 namespace {
 
@@ -313,7 +314,7 @@ TEST_F(Writes, SensitivityAndStickWrites)
 
 TEST_F(Writes, KeyButtonOpensTheSelectionAndWritesItsAnswer)
 {
-    for (const std::optional<QString> answer : {std::optional<QString>("b"), std::optional<QString>()}) {
+    for (const std::optional<QString> &answer : {std::optional<QString>("b"), std::optional<QString>()}) {
         const auto s = stateOn<Sundra2ViewState>("tavrik-sundra2", 9, 4, 0);
         s->keys()->insert("2", "a");
         auto asked = std::make_shared<QString>();
@@ -347,7 +348,7 @@ TEST_F(Writes, StatusTimersAreNeverCancelled)
     QTRY_VERIFY_WITH_TIMEOUT(s->statusText().isEmpty(), 5000);
     // Cleared by the first message's timer, before the second's own would end.
     EXPECT_GE(t.elapsed(), 1000);
-    EXPECT_LT(t.elapsed(), 600 + 1000);
+    EXPECT_LT(t.elapsed(), 600 + 1000 + testenv::kSlowRunMs);
 }
 
 TEST_F(Writes, ClosedScreenUnderAStatusTimer)

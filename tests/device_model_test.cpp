@@ -121,8 +121,9 @@ TEST(Profiles, NamesOfChannelsModesAndStickModes)
         EXPECT_EQ(p.channels, r.channels);
         EXPECT_EQ(p.modes, r.modes);
         EXPECT_EQ(p.stickModes, r.stickModes);
-        if (!p.channels.isEmpty())
+        if (!p.channels.isEmpty()) {
             EXPECT_EQ(p.channels.size(), p.channelCount);
+        }
     }
 }
 
@@ -220,9 +221,10 @@ TEST(Profiles, DeviceWideSlotsAndMacros)
     for (const QString &id : DeviceRegistry::ids()) {
         const DeviceProfile &p = profile(id);
         EXPECT_EQ(p.macroCommands, id == "tavrik-corvel" ? QStringList() : steps) << id.toStdString();
-        if (p.macroAddresses.size() >= 20)
+        if (p.macroAddresses.size() >= 20) {
             for (int m = 0; m < p.macroAddresses.size(); ++m)
                 EXPECT_EQ(p.macroAddresses[m], 3000 + 50 * m);
+        }
     }
     EXPECT_EQ(profile("tavrik-gallix").macroAddresses.last(), 5950);
     EXPECT_EQ(profile("tavrik-fenrik").macroAddresses.last(), 3950);

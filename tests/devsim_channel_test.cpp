@@ -99,8 +99,9 @@ TEST_F(DevsimChannel, RegistersAndTheChannelDump)
 TEST_F(DevsimChannel, DumpComesInBlocksOfTheConfiguredSize)
 {
     ASSERT_TRUE(client().setDevice(kWenlo, QJsonDocument::fromJson(R"({"id": "tavrik-wenlo",
-        "keyCount": 32, "channelCount": 4, "dumpBlockBytes": 64, "dumpGapMs": 3})").object()));
-    const Exchange dump = exchange(kWenlo, "channel01;", 600);
+        "keyCount": 32, "channelCount": 4, "dumpBlockBytes": 64, "dumpGapMs": 25})").object()));
+    // Gaps long enough for a slow reader to see most blocks apart.
+    const Exchange dump = exchange(kWenlo, "channel01;", 3000);
     const QByteArray expected = dumpLines(0, {}, 32).replace("\n", "\r\n");
     EXPECT_EQ(dump.text(), expected);
     EXPECT_GT(dump.blocks.size(), expected.size() / 64 / 2);

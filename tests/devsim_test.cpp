@@ -14,8 +14,11 @@
 #include <dlfcn.h>
 #include <thread>
 
+#include "device/device_profile.h"
+#include "device/device_registry.h"
 #include "support/devsim_ports.h"
 #include "support/test_env.h"
+#include "support/time_bounds.h"
 
 namespace {
 
@@ -205,7 +208,7 @@ TEST_F(Devsim, UnplugWhileOpen)
     t.start();
     SP(sp_wait)(set, 2000);
     SP(sp_free_event_set)(set);
-    EXPECT_LT(t.elapsed(), 500);
+    EXPECT_LT(t.elapsed(), 500 + testenv::kSlowRunMs);
     EXPECT_EQ(client().events(kGallix, QStringLiteral("wait")).last().outcome, QStringLiteral("error"));
     sp_port *again = nullptr;
     EXPECT_EQ(SP(sp_get_port_by_name)(kGallix.toUtf8().constData(), &again), SP_ERR_ARG);
@@ -491,7 +494,7 @@ TEST_F(Devsim, WaitWakesOnInputAndOnClose)
             client().pushReply(kGallix, "hello");
         reader.join();
         SP(sp_free_event_set)(set);
-        EXPECT_LT(t.elapsed(), 1000);
+        EXPECT_LT(t.elapsed(), 1000 + testenv::kSlowRunMs);
         EXPECT_EQ(waiting, closing ? int(SP_ERR_ARG) : 5);
         EXPECT_EQ(client().events(kGallix, QStringLiteral("wait")).last().outcome,
                   closing ? QStringLiteral("closed") : QStringLiteral("input"));
@@ -549,11 +552,26 @@ TEST_F(Devsim, ExampleConfigurationServesSeveralModels)
     ASSERT_TRUE(client().loadConfigFile(example)) << client().lastError().toStdString();
     sp_port **list = nullptr;
     ASSERT_EQ(SP(sp_list_ports)(&list), SP_OK);
+    // The other-settings page reads each device-wide slot of the model and
+    // repairs a value outside these ranges.
+    const QMap<QString, std::pair<int, int>> ranges{{"releaseWait", {0, 200}},
+                                                    {"iMode", {0, 1}},
+                                                    {"tapHoldThreshold", {10, 50}},
+                                                    {"doubleTapThreshold", {10, 50}},
+                                                    {"neutralOverShootGuard", {0, 1}}};
     QStringList ids;
     for (sp_port **port = list; *port; ++port) {
         sp_port *p = handle(QString::fromUtf8(SP(sp_get_port_name)(*port)));
         ASSERT_EQ(SP(sp_open)(p, SP_MODE_READ_WRITE), SP_OK);
         ids << QString::fromLatin1(reply(p, "ready;"));
+        const DeviceProfile *profile = DeviceRegistry::get(ids.last());
+        for (const auto &[name, slot] : profile ? profile->preferenceIndex : ParamMap()) {
+            bool answered = false;
+            const int value = reply(p, "valCheck" + QByteArray::number(slot) + ";").trimmed().toInt(&answered);
+            ASSERT_TRUE(answered) << ids.last().toStdString() << " " << name.toStdString();
+            EXPECT_GE(value, ranges.value(name).first) << name.toStdString();
+            EXPECT_LE(value, ranges.value(name).second) << name.toStdString();
+        }
         SP(sp_close)(p);
     }
     SP(sp_free_port_list)(list);

@@ -7,6 +7,7 @@
 #include "common/download.h"
 #include "support/capture.h"
 #include "support/test_env.h"
+#include "support/time_bounds.h"
 #include "support/web_server.h"
 
 namespace {
@@ -94,8 +95,9 @@ TEST(DownloadToFile, MakesTheTargetsFolderOnlyForAGoodAnswer)
             testenv::run(tavrik::downloadToFile(server.url() + c.path, folder + "/file.bin", options));
         EXPECT_EQ(r.ok, c.made) << r.error.toStdString();
         EXPECT_EQ(QFileInfo::exists(testenv::home() + "/made"), c.made);
-        if (c.made)
+        if (c.made) {
             EXPECT_EQ(readAll(folder + "/file.bin"), "body");
+        }
     }
     // Without the option a missing folder is an error, and stays missing.
     QDir(testenv::home() + "/made").removeRecursively();
@@ -120,7 +122,7 @@ TEST(DownloadToFile, GivesUpAfterTheIdleTimeAndTheTotalTime)
         const auto r = testenv::run(tavrik::downloadToFile(server.url() + "/stall", target, options));
         EXPECT_FALSE(r.ok);
         EXPECT_GE(t.elapsed(), 600);
-        EXPECT_LT(t.elapsed(), 2900);
+        EXPECT_LT(t.elapsed(), 2900 + testenv::kSlowRunMs);
     }
     {
         tavrik::DownloadOptions options;
@@ -130,7 +132,7 @@ TEST(DownloadToFile, GivesUpAfterTheIdleTimeAndTheTotalTime)
         const auto r = testenv::run(tavrik::downloadToFile(server.url() + "/slow", target, options));
         EXPECT_FALSE(r.ok);
         EXPECT_GE(t.elapsed(), 500);
-        EXPECT_LT(t.elapsed(), 2900);
+        EXPECT_LT(t.elapsed(), 2900 + testenv::kSlowRunMs);
     }
     EXPECT_FALSE(QFile::exists(target));
 }

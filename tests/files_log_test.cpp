@@ -36,7 +36,9 @@ QByteArray readBytes(const QString &path)
 TEST(Log, EntriesCarryTheTimeAndTheLast500AreKept)
 {
     int published = 0;
-    QObject::connect(AppLogger::controller(), &AppLogController::published,
+    // Connected for this case alone: the lambda writes into its frame.
+    QObject scope;
+    QObject::connect(AppLogger::controller(), &AppLogController::published, &scope,
                      [&](const QStringList &logs) { published = int(logs.size()); });
     for (int i = 1; i <= 600; ++i)
         AppLogger::log(QStringLiteral("entry %1").arg(i));

@@ -66,6 +66,15 @@ protected:
             },
             ms);
     }
+    // Disposes the state and waits until the operations it started, which
+    // hold it, have ended: nothing of this case then lands in the next.
+    static void dispose(std::shared_ptr<FirmUpdateState> &s)
+    {
+        const std::weak_ptr<FirmUpdateState> weak = s;
+        s->dispose();
+        s.reset();
+        EXPECT_TRUE(shellrig::waitFor([&] { return weak.expired(); }, 20000));
+    }
     // Runs update() to its end; returns whether the main screen was asked for.
     bool runUpdate(FirmUpdateState &s)
     {
@@ -265,7 +274,7 @@ TEST_F(FirmUpdateFlow, MissingToolsAreDownloadedForTheMachineAndUnpacked)
         EXPECT_TRUE(QFileInfo(rig.updater() + "/dfu-util").isExecutable());
         EXPECT_EQ(firmrig::Rig::runsIn(chmodLog),
                   (QList<QStringList>{{"+x", rig.updater() + "/dfu-util"}, {"+x", rig.updater() + "/avrdude"}}));
-        s->dispose();
+        dispose(s);
     }
 }
 
@@ -331,7 +340,7 @@ TEST_F(FirmUpdateFlow, BadArchivesWriteNothingAndAreFetchedTwiceAtMost)
             EXPECT_TRUE(QFileInfo(rig.updater() + "/bin/tool").isSymLink());
             EXPECT_EQ(QFileInfo(rig.updater() + "/bin/tool").symLinkTarget(), rig.updater() + "/dfu-util");
         }
-        s->dispose();
+        dispose(s);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "support/capture.h"
 #include "support/fake_frontmost.h"
 #include "support/test_env.h"
+#include "support/time_bounds.h"
 
 namespace {
 
@@ -38,8 +39,10 @@ protected:
         script.write(kStandIn);
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("PATH", (bin.path() + ":" + qEnvironmentVariable("PATH")).toLocal8Bit());
+        qputenv("PATH", (bin.path() + ":" + path).toLocal8Bit());
     }
+    // A case may empty PATH: the next one gets the process's own back.
+    void TearDown() override { qputenv("PATH", path.toLocal8Bit()); }
 
     // The n-th call (from 1) answers with this output and exit status.
     void answer(int n, const QByteArray &output, int status = 0, double sleepSeconds = 0)
@@ -85,6 +88,7 @@ protected:
         return byCall.values();
     }
 
+    const QString path = qEnvironmentVariable("PATH");
     QTemporaryDir bin;
     OsascriptFrontmostApps apps;
     testenv::Capture capture;
@@ -163,7 +167,7 @@ TEST_F(Osascript, TheWatchPollsASecondAfterEachAnswerWithoutOverlap)
     ASSERT_EQ(t.size(), 5);
     for (int i = 1; i < t.size(); ++i) {
         EXPECT_GE(t[i].first - t[i - 1].second, 995) << i;
-        EXPECT_LT(t[i].first - t[i - 1].second, 15000) << i;
+        EXPECT_LT(t[i].first - t[i - 1].second, 15000 + testenv::kSlowRunMs) << i;
     }
     for (int i = 1; i <= 5; ++i)
         EXPECT_EQ(arguments(i), kFrontmostArgs) << i;

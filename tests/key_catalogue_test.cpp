@@ -194,8 +194,9 @@ TEST(KeyCatalogue, KeyCodeRule)
         const QStringList &qwerty = *keycat::layoutLabels(c, 0);
         const QList<int> codes = keycat::screenCodeList(c);
         for (int i = 0; i < qwerty.size(); ++i)
-            if (qwerty[i].size() == 1 && qwerty[i][0].unicode() < 128)
+            if (qwerty[i].size() == 1 && qwerty[i][0].unicode() < 128) {
                 EXPECT_EQ(codes[i], qwerty[i][0].unicode()) << qwerty[i].toStdString();
+            }
     }
     const QStringList &q = arrayKeyQwertyExt();
     const std::pair<const char *, int> ext[] = {{"Space", 32}, {"Enter", 176}, {"ESC", 177}, {"BS", 178},
@@ -318,8 +319,9 @@ TEST_P(CodeToLabel, UnderItsLayout)
     const auto got =
         assignment::codeToLabel(c.code, labels(c.catalogue, c.layout), keycat::screenCodeList(c.catalogue));
     ASSERT_EQ(got.has_value(), c.label.has_value());
-    if (got)
+    if (got) {
         EXPECT_EQ(*got, QString::fromUtf8(*c.label));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -546,8 +548,9 @@ TEST(KeyCatalogue, EveryRowOfTheLayoutTable)
             const int code = ext ? r.extCode : r.legacyCode;
             const qsizetype i = code >= 0 ? codes.indexOf(code) : qwerty.indexOf(r.qwerty);
             ASSERT_GE(i, 0) << r.qwerty.toStdString() << " code " << code;
-            if (code >= 0 && r.qwerty.isEmpty())
+            if (code >= 0 && r.qwerty.isEmpty()) {
                 EXPECT_EQ(qwerty[i], QString()) << code;
+            }
             const QString cells[] = {r.jis, r.azerty, r.qwertz};
             for (int layout = 1; layout <= 3; ++layout) {
                 const QString expected = cells[layout - 1] == same ? qwerty[i] : cells[layout - 1];

@@ -76,8 +76,9 @@ protected:
         page = qobject_cast<MacroEditor *>(made);
         EXPECT_NE(page, nullptr);
         stack->open(page);
-        if (p)
+        if (p) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return !page->state().macroFolder().isEmpty(); }, 30000));
+        }
         settle();
         return page;
     }
@@ -233,8 +234,9 @@ TEST_F(Editor, ModelsOfferTheirModesFieldAndButtons)
         EXPECT_EQ(page->positionDropdown()->items(), (QStringList{"Below", "Avobe"}));
         EXPECT_EQ(page->positionDropdown()->shownText(), "Below");
         ASSERT_EQ(page->waitField() != nullptr, c.releaseWait) << c.device;
-        if (c.releaseWait)
+        if (c.releaseWait) {
             EXPECT_EQ(page->waitField()->text(), "50");
+        }
         // The buttons "1" to N, ten a row.
         const auto buttons = page->macroButtons();
         int total = 0;
@@ -387,8 +389,9 @@ TEST_F(Editor, NewStepsGoBelowOrAboveTheSelectedStep)
         answerText("9");
         QTRY_COMPARE(state().steps(), c.steps);
         EXPECT_EQ(state().selectedStep(), c.selected) << c.name;
-        if (c.selected == 1)
+        if (c.selected == 1) {
             EXPECT_EQ(page->stepList()->currentRow(), 1) << c.name;
+        }
         stack->close(page);
         settle();
     }
@@ -485,8 +488,9 @@ TEST_F(Editor, DeletingAStep)
         EXPECT_EQ(state().steps().size(), c.left) << c.name;
         EXPECT_EQ(state().selectedStep(), c.selectedAfter) << c.name;
         EXPECT_EQ(status(), c.message) << c.name;
-        if (c.yes && c.message.isEmpty())
+        if (c.yes && c.message.isEmpty()) {
             EXPECT_FALSE(state().steps().contains("Wait sec => " + QString::number(c.selected + 1))) << c.name;
+        }
         stack->close(page);
         settle();
     }
@@ -766,12 +770,13 @@ TEST_F(Editor, AnOlderTimerClearsANewerMessage)
     t.start();
     state().textUpdate("first", 1);
     testenv::spin(300);
+    const qint64 secondAt = t.elapsed();
     state().textUpdate("second", 5);
     settle();
     EXPECT_EQ(status(), "second");
     QTRY_COMPARE_WITH_TIMEOUT(status(), QString(), 8000);
     EXPECT_GE(t.elapsed(), 990);
-    EXPECT_LT(t.elapsed(), 5000) << "cleared by the first message's timer";
+    EXPECT_LT(t.elapsed(), secondAt + 5000) << "cleared by the first message's timer";
 }
 
 // ---------------------------------------------------------------- writing from the page
@@ -888,8 +893,9 @@ TEST_F(Editor, ColumnsAndOverlayAsShown)
             fflush(stderr);
             testenv::spin(hold);
         }
-        if (s.busy)
+        if (s.busy) {
             QTRY_VERIFY_WITH_TIMEOUT(!page->overlay()->isLoading(), 15000);
+        }
         stack->close(page);
         settle();
     }

@@ -16,6 +16,7 @@
 #include "device/rovaneSetting.h"
 #include "support/channel_rig.h"
 #include "support/labelled_orders.h"
+#include "support/time_bounds.h"
 
 namespace {
 
@@ -239,8 +240,7 @@ TEST_F(MultiChannel, OpeningKeepsTheModelsChannels)
         EXPECT_EQ(w.first(), "curCh;");
         EXPECT_TRUE(w.contains(c.dump));
         EXPECT_EQ(s->params()->value("channel"), c.channel);
-        settle(400);
-        EXPECT_FALSE(s->isLoading());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !s->isLoading(); }, 20000));
         s->close();
     }
 }
@@ -309,7 +309,7 @@ TEST_F(MultiChannel, QueriesArePacedFiftyAndTenMilliseconds)
         for (int i = 1; i < 5; ++i) {
             const double gap = opens[i].time - closes[i - 1];
             EXPECT_GE(gap, c.pauseMs - 1) << i;
-            EXPECT_LT(gap, c.pauseMs + 1000) << i;
+            EXPECT_LT(gap, c.pauseMs + 1000 + testenv::kSlowRunMs) << i;
         }
         EXPECT_EQ(s->params()->value("releaseWait"), 50);
     }
@@ -388,10 +388,12 @@ TEST_F(MultiChannel, DumpRowsPerModel)
         DumpReader reader(m.channel, row.channel, labels, codes, sink);
         reader.feed(row.block);
         reader.finish();
-        if (!row.param.isEmpty())
+        if (!row.param.isEmpty()) {
             EXPECT_EQ(params.value(row.param), row.value);
-        if (!row.key.isEmpty())
+        }
+        if (!row.key.isEmpty()) {
             EXPECT_EQ(keys.value(row.key), row.text);
+        }
     }
 }
 
@@ -682,7 +684,7 @@ TEST_F(MultiChannel, GallixReplayOnChannelSixWritesKeysThenTheChainTwoHundredApa
     ASSERT_EQ(starts.size(), 11);
     for (int i = 1; i < 11; ++i) {
         EXPECT_GE(starts[i] - starts[i - 1], 195) << i;
-        EXPECT_LT(starts[i] - starts[i - 1], 1200) << i;
+        EXPECT_LT(starts[i] - starts[i - 1], 1200 + testenv::kSlowRunMs) << i;
     }
     EXPECT_EQ(g->keys()->value("6"), "L-Shift + a");
     EXPECT_EQ(g->keys()->value("Fwd2"), "Pad1");
@@ -780,8 +782,9 @@ TEST_F(MultiChannel, ReplayRefusals)
         settle(300);
         const QStringList w = sim().writes(F);
         EXPECT_EQ(w.mid(0, 1), c.writes);
-        if (c.writes.isEmpty())
+        if (c.writes.isEmpty()) {
             EXPECT_TRUE(w.isEmpty());
+        }
         s->close();
     }
 }

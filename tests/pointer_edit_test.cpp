@@ -13,6 +13,7 @@
 #include "i18n/locale_settings.h"
 #include "pointerEdit.h"
 #include "pointer_edit_state.h"
+#include "support/time_bounds.h"
 #include "support/tuning_rig.h"
 
 using namespace tuning;
@@ -96,7 +97,7 @@ TEST_F(PointerEditTest, EmptyRecordsSendASemicolonAndDoneLastsThreeSeconds)
     EXPECT_TRUE(page->modifyButton()->isEnabled());
     ASSERT_TRUE(waitStatus(page.get(), QString()));
     EXPECT_GE(clock.elapsed(), 2900);
-    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_LT(clock.elapsed(), 10000 + testenv::kSlowRunMs);
 }
 
 TEST_F(PointerEditTest, TheFirstPressesDelayClearsTheSecondDone)

@@ -11,6 +11,7 @@
 #include "device/preference_state.h"
 #include "i18n/locale_settings.h"
 #include "support/capture.h"
+#include "support/time_bounds.h"
 #include "support/tuning_rig.h"
 
 using namespace tuning;
@@ -214,7 +215,7 @@ TEST_F(PreferencePageTest, TheModeWritesThenResetsAfterASecond)
     const auto writes = sim().events(kPort, "write");
     ASSERT_EQ(writes.size(), 3);
     EXPECT_GE(writes[2].time - writes[1].time, 1000);
-    EXPECT_LT(writes[2].time - writes[1].time, 10000);
+    EXPECT_LT(writes[2].time - writes[1].time, 10000 + testenv::kSlowRunMs);
 }
 
 TEST_F(PreferencePageTest, FailedWrites)

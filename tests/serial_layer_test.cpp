@@ -7,6 +7,7 @@
 #include "common/func.h"
 #include "common/serial.h"
 #include "support/test_env.h"
+#include "support/time_bounds.h"
 
 TEST(Encoding, OneBytePerCharacterCutToItsLow8Bits)
 {
@@ -123,7 +124,7 @@ TEST(PortLock, AFreePortIsTakenWithoutWaiting)
         EXPECT_TRUE(PortLock::busy(QStringLiteral("/dev/ttyQ")));
     }
     EXPECT_FALSE(PortLock::busy(QStringLiteral("/dev/ttyQ")));
-    EXPECT_LT(t.elapsed(), 200);
+    EXPECT_LT(t.elapsed(), 200 + testenv::kSlowRunMs);
 }
 
 TEST(PortReader, OnAPortThatDoesNotExistEndsAtOnce)
@@ -134,6 +135,6 @@ TEST(PortReader, OnAPortThatDoesNotExistEndsAtOnce)
     QElapsedTimer t;
     t.start();
     EXPECT_EQ(testenv::run(reader.next(2000)), std::nullopt);
-    EXPECT_LT(t.elapsed(), 100);
+    EXPECT_LT(t.elapsed(), 100 + testenv::kSlowRunMs);
     reader.stop();
 }

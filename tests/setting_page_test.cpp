@@ -820,9 +820,10 @@ TEST_F(SettingPageWidgets, ControlsCarryTheirNames)
     EXPECT_EQ(rig.page.ledRow(2)->slider()->accessibleName(), "LED Color B");
     EXPECT_EQ(rig.page.presets()->list()->accessibleName(), "Preset Files");
     for (QWidget *w : rig.page.findChildren<QWidget *>())
-        if (w->focusPolicy() & Qt::TabFocus && w->isVisible() && qobject_cast<QAbstractButton *>(w))
+        if (w->focusPolicy() & Qt::TabFocus && w->isVisible() && qobject_cast<QAbstractButton *>(w)) {
             EXPECT_FALSE(w->accessibleName().isEmpty() && static_cast<QAbstractButton *>(w)->text().isEmpty())
                 << w->objectName().toStdString();
+        }
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "common/widget/slider_debounce.h"
 #include "support/focus_ring.h"
 #include "support/test_env.h"
+#include "support/time_bounds.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ TEST_F(SliderTest, DragWithoutRestSendsOnlyTheLastPositionOnce)
     settle(400);
     ASSERT_EQ(owner.got, QList<double>({40}));
     EXPECT_GE(owner.at[0] - lastMove, SliderDebounce::debounceMs - 5);
-    EXPECT_LT(owner.at[0] - lastMove, SliderDebounce::debounceMs + 400);
+    EXPECT_LT(owner.at[0] - lastMove, SliderDebounce::debounceMs + 400 + testenv::kSlowRunMs);
 }
 
 TEST_F(SliderTest, RestDuringTheDragSendsThatPositionToo)

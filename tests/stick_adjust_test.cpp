@@ -110,8 +110,9 @@ protected:
         page->resize(900, 700);
         page->show();
         // The long format reads its range status first: let that exchange end.
-        if (page->state()->isLong())
+        if (page->state()->isLong()) {
             EXPECT_TRUE(waitFor([&] { return !page->rangeStatus()->text().isEmpty(); }));
+        }
         return page;
     }
     static void click(QPushButton *b)

@@ -181,10 +181,12 @@ TEST_F(TwoBankScreen, PirokPanelsByModeAndVersion)
         EXPECT_EQ(v->mouseSlider() != nullptr, c.slider) << c.mode;
         EXPECT_EQ(v->dropdown("stickMode") != nullptr, c.stickChoice) << c.mode;
         EXPECT_EQ(v->rightColumn()->findChild<QLabel *>("stickPicture") != nullptr, c.stickPicture) << c.mode;
-        if (c.mode < 2 || c.mode == 7)
+        if (c.mode < 2 || c.mode == 7) {
             EXPECT_EQ(v->keyButton("P1")->buttonSize(), QSize(150, c.keyHeight)) << c.mode;
-        if (c.mode == 3)
+        }
+        if (c.mode == 3) {
             EXPECT_EQ(v->keyButton("P1")->color(), keycolor::pink());
+        }
         // The four sensitivity drop-downs in Game and Work; X/Y in Mouse.
         EXPECT_EQ(v->dropdown("senseBwd") != nullptr, c.mode != 2) << c.mode;
         EXPECT_TRUE(v->dropdown("senseLeft"));

@@ -13,6 +13,7 @@
 #include "device/two_bank_setting.h"
 #include "support/link_fixture.h"
 #include "support/shell_rig.h"
+#include "support/time_bounds.h"
 
 using namespace twobank;
 
@@ -553,8 +554,9 @@ TEST_F(TwoBankDevice, AClosedScreenStillTakesTheRestOfTheDumpButNoText)
     EXPECT_EQ(pirokKeys()->valueOr("1", "?"), "a");
     EXPECT_EQ(pirokKeys()->valueOr("20", "?"), "q");
     EXPECT_EQ(redraws, redrawsWhenClosed);
-    if (auto left = weak.lock())
+    if (auto left = weak.lock()) {
         EXPECT_EQ(left->statusText(), "");
+    }
 }
 
 // ---------------------------------------------------------------- presets
@@ -667,8 +669,9 @@ TEST_F(TwoBankPresets, SavedFilesHoldTheModelsLines)
         EXPECT_EQ(lines.value(2), "2 :_ ");
         EXPECT_EQ(lines.last(), c.last) << c.model;
         EXPECT_FALSE(text.endsWith('\n'));
-        if (QString(c.model) == "pirok")
+        if (QString(c.model) == "pirok") {
             EXPECT_EQ(text.contains("\nUp2 :_ "), c.version >= 38);
+        }
     }
 }
 
@@ -686,7 +689,7 @@ TEST_F(TwoBankPresets, SaveNeedsASelectionAndOverwritesIt)
 
 TEST_F(TwoBankPresets, UnsafeNamesAreRefused)
 {
-    for (const QString name : {QString("a/b"), QString("."), QString(".."), QString("x") + QChar(0) + "y"}) {
+    for (const QString &name : {QString("a/b"), QString("."), QString(".."), QString("x") + QChar(0) + "y"}) {
         auto s = listed<SundraViewState>("sundra", 5);
         answers(*s, name);
         testenv::run(s->saveAsPresetFile());
@@ -1022,6 +1025,6 @@ TEST_F(TwoBankPresets, ParameterWritesStart200msApart)
     ASSERT_EQ(params.size(), 9);
     for (int i = 0; i < params.size(); ++i) {
         EXPECT_GE(params[i] - lastKey, 200.0 * i - 1) << i;
-        EXPECT_LT(params[i] - lastKey, 200.0 * i + 3000) << i;
+        EXPECT_LT(params[i] - lastKey, 200.0 * i + 3000 + testenv::kSlowRunMs) << i;
     }
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Set up, build and start the program.
+# Set up, build the program alone and start it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup.sh
+bash tools/setup.sh tavrik-setting-tool
 exec "${BUILD_DIR:-build}/tavrik-setting-tool" "$@"

@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing (Debian packages, the icon font) and builds the program.
+# Installs what is missing (Debian packages, the icon font) and builds the
+# given targets (none: everything, the tests included).
 # Idempotent: quick when everything is already present.
+#   JOBS      build jobs (default: every core)
+#   BUILD_DIR build folder (default: build)
+#   SANITIZE  1: configure with AddressSanitizer and UndefinedBehaviorSanitizer
+#   WERROR    1: compiler warnings are errors
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,7 +32,16 @@ if [ ! -f node_modules/@fortawesome/fontawesome-free/webfonts/fa-solid-900.ttf ]
 fi
 
 BUILD_DIR=${BUILD_DIR:-build}
-if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+JOBS=${JOBS:-$(nproc)}
+sanitize=OFF; [ "${SANITIZE:-0}" = 1 ] && sanitize=ON
+werror=OFF; [ "${WERROR:-0}" = 1 ] && werror=ON
+# Configured anew only when the folder is new or an option changed.
+cached() { grep -qx "$1" "$BUILD_DIR/CMakeCache.txt" 2>/dev/null; }
+if [ ! -f "$BUILD_DIR/build.ninja" ] || ! cached "TAVRIK_SANITIZE:BOOL=$sanitize" \
+  || ! cached "CMAKE_COMPILE_WARNING_AS_ERROR:BOOL=$werror"; then
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTAVRIK_SANITIZE:BOOL="$sanitize" -DCMAKE_COMPILE_WARNING_AS_ERROR:BOOL="$werror"
 fi
-cmake --build "$BUILD_DIR" -j "$(nproc)"
+targets=()
+(($#)) && targets=(--target "$@")
+cmake --build "$BUILD_DIR" -j "$JOBS" "${targets[@]}"

@@ -336,7 +336,7 @@ QCoro::Task<> ChannelSettingCore::changeChannel(QString name, QString value)
     const QString command = QStringLiteral("channel") + (QStringLiteral("0") + value).right(2) + QStringLiteral(";");
     params_->insert(QStringLiteral("channel"), value.toInt() - 1);
     const PortHandle port(address_);
-    for (const QString word : {QStringLiteral("version"), QStringLiteral("releaseWait"), QStringLiteral("keyboard")}) {
+    for (const QString &word : {QStringLiteral("version"), QStringLiteral("releaseWait"), QStringLiteral("keyboard")}) {
         params_->insert(word, 0);
         params_->insert(word, co_await queryRetrying(word));
     }

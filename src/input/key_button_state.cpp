@@ -36,7 +36,8 @@ void KBState::keyboardTransfer() { shownLabel_ = labelFor(baseName_, params_.get
 
 QString KBState::labelFor(const QString &baseName, const ParamMap *params)
 {
-    const std::optional<int> layout = params ? params->value(QStringLiteral("keyboard")) : std::nullopt;
+    // -1: no layout known.
+    const int layout = params ? params->valueOr(QStringLiteral("keyboard"), -1) : -1;
     const std::optional<int> length = params ? params->value(QStringLiteral("keyboardLength")) : std::nullopt;
 
     QString shown;
@@ -47,8 +48,8 @@ QString KBState::labelFor(const QString &baseName, const ParamMap *params)
             shown = baseName;
         else if (layout == 0)
             shown = baseName;
-        else if (layout && *layout >= 1 && *layout < keycat::layoutCount)
-            shown = labelList(catalogue, *layout).at(i);
+        else if (layout >= 1 && layout < keycat::layoutCount)
+            shown = labelList(catalogue, layout).at(i);
     }
     // The zenkaku/hankaku key exists only on Japanese keyboards; there "_"
     // has a key of its own (the qwerty-jis label at the place of "_" is "=").

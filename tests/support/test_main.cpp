@@ -2,22 +2,37 @@
 // settings file before the application object exists.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "common/async.h"
+#include "common/serialport_lib.h"
+
 namespace {
 // When several cases run in one process, each still starts on an empty
-// documents folder and an empty settings file.
+// documents folder and an empty settings file, with the program's delays at
+// their own length and the serial library loaded anew from LIBSERIALPORT_PATH.
 class FreshHome : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo &) override
     {
-        const QString documents = qEnvironmentVariable("HOME") + QStringLiteral("/Documents");
-        QDir(documents).removeRecursively();
-        QDir().mkpath(documents);
+        tavrik::setDelayScale(1.0);
+        reloadSerialPortLib();
+        // What an earlier case left in HOME (markers, logs, downloads) goes too;
+        // the hidden folders (settings, caches, the runtime folder) stay.
+        const QDir home(qEnvironmentVariable("HOME"));
+        for (const QFileInfo &entry : home.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
+            if (entry.isDir() && !entry.isSymLink())
+                QDir(entry.filePath()).removeRecursively();
+            else
+                QFile::remove(entry.filePath());
+        }
+        home.mkpath(QStringLiteral("Documents"));
         QSettings settings;
         settings.clear();
         settings.sync();
@@ -48,5 +63,16 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("tavriksettingtool"));
     QSettings::setDefaultFormat(QSettings::IniFormat);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshHome);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // What the cases left waiting on a timer (a status line's clearing, a
+    // detached write's pause) runs out before the process ends, so that the
+    // leak check at exit sees only what is meant to stay.
+    QElapsedTimer drain;
+    drain.start();
+    const int drainMs = qEnvironmentVariableIntValue("TAVRIK_TEST_DRAIN_MS");
+    while (drain.elapsed() < drainMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return result;
 }

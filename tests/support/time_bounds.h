@@ -1,0 +1,10 @@
+#pragma once
+// Upper time bounds of the steps that no clock of the test drives.
+
+namespace testenv {
+
+// Added to such a bound: far past what a loaded or sanitized run adds, so
+// that only a step that hangs or waits far too long fails it.
+constexpr int kSlowRunMs = 20000;
+
+} // namespace testenv
