@@ -1,5 +1,6 @@
 #include "common/download.h"
 
+#include "common/kept_file.h"
 #include "common/waker.h"
 
 #include <QDeadlineTimer>
@@ -8,7 +9,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QUrl>
 #include <memory>
 
@@ -34,7 +34,8 @@ bool allowedUrl(const QUrl &url)
 // What happens on one reply; the coroutine sleeps until something does.
 class Transfer : public Waker {
 public:
-    QSaveFile file;
+    // Beside the target until committed; a link at the target's name is replaced, never written through.
+    ReplacingFile file;
     QNetworkReply *reply = nullptr;
     qint64 bytes = 0;
     qint64 maxBytes = 0;
@@ -101,7 +102,7 @@ QCoro::Task<DownloadResult> downloadToFile(QString address, QString targetPath, 
     Transfer *t = transfer.get();
     t->maxBytes = options.maxBytes;
     t->file.setFileName(targetPath);
-    if (!t->file.open(QIODevice::WriteOnly)) {
+    if (!t->file.open()) {
         result.error = QStringLiteral("cannot write ") + targetPath + QStringLiteral(": ") + t->file.errorString();
         co_return result;
     }
