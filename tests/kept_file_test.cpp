@@ -9,24 +9,12 @@
 #include <unistd.h>
 
 #include "common/kept_file.h"
+#include "support/kept_files.h"
 #include "support/test_env.h"
 
 namespace {
 
 using Status = tavrik::BoundedRead::Status;
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
-}
 
 class KeptFile : public ::testing::Test {
 protected:
@@ -38,7 +26,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(folder));
         ASSERT_TRUE(QDir().mkpath(outside));
         sentinel = outside + "/sentinel";
-        writeBytes(sentinel, "keep me");
+        testenv::putBytes(sentinel, "keep me");
     }
     QStringList entries() const
     {
@@ -71,8 +59,8 @@ TEST_F(KeptFile, AWriteReplacesALinkAndLeavesItsTargetAlone)
         EXPECT_EQ(tavrik::writeWholeFile(path, "saved"), QString());
         EXPECT_FALSE(QFileInfo(path).isSymLink());
         EXPECT_TRUE(QFileInfo(path).isFile());
-        EXPECT_EQ(readBytes(path), "saved");
-        EXPECT_EQ(readBytes(sentinel), "keep me");
+        EXPECT_EQ(testenv::bytesOf(path), "saved");
+        EXPECT_EQ(testenv::bytesOf(sentinel), "keep me");
         EXPECT_FALSE(QFileInfo::exists(outside + "/nothing-here"));
         EXPECT_EQ(entries(), QStringList{"preset"}) << "nothing left beside it";
     }
@@ -83,16 +71,16 @@ TEST_F(KeptFile, FoldersAboveAreFollowedAndARegularFileKeepsItsPermissions)
     // A data folder that is itself a link is used as the system resolves it.
     ASSERT_TRUE(QFile::link(outside, folder + "/linked"));
     EXPECT_EQ(tavrik::writeWholeFile(folder + "/linked/file", "through the folder"), QString());
-    EXPECT_EQ(readBytes(outside + "/file"), "through the folder");
+    EXPECT_EQ(testenv::bytesOf(outside + "/file"), "through the folder");
 
     const QString path = folder + "/private";
-    writeBytes(path, "old");
+    testenv::putBytes(path, "old");
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
     EXPECT_EQ(tavrik::writeWholeFile(path, "new"), QString());
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(readBytes(path), "new");
+    EXPECT_EQ(testenv::bytesOf(path), "new");
 }
 
 TEST_F(KeptFile, AStreamedWriteTouchesNothingUntilItIsCommitted)
@@ -119,9 +107,9 @@ TEST_F(KeptFile, AStreamedWriteTouchesNothingUntilItIsCommitted)
     ASSERT_TRUE(file.open());
     EXPECT_EQ(file.write("whole"), 5);
     EXPECT_TRUE(file.commit());
-    EXPECT_EQ(readBytes(path), "whole");
+    EXPECT_EQ(testenv::bytesOf(path), "whole");
     EXPECT_FALSE(QFileInfo(path).isSymLink());
-    EXPECT_EQ(readBytes(sentinel), "keep me");
+    EXPECT_EQ(testenv::bytesOf(sentinel), "keep me");
     // A folder in the file's place refuses the rename and leaves nothing.
     ASSERT_TRUE(QDir().mkpath(folder + "/adir"));
     EXPECT_FALSE(tavrik::writeWholeFile(folder + "/adir", "x").isEmpty());
@@ -136,22 +124,22 @@ TEST_F(KeptFile, ADeleteRemovesALinkAloneAndNeverAFolder)
     ASSERT_TRUE(QFile::link(sentinel, folder + "/to-file"));
     ASSERT_TRUE(QFile::link(outside + "/none", folder + "/dangling"));
     ASSERT_TRUE(QDir().mkpath(folder + "/real-folder"));
-    writeBytes(folder + "/plain", "x");
+    testenv::putBytes(folder + "/plain", "x");
     for (const char *name : {"to-folder", "to-file", "dangling", "plain"})
         EXPECT_TRUE(tavrik::removeFileOrLink(folder + "/" + name)) << name;
     EXPECT_FALSE(tavrik::removeFileOrLink(folder + "/real-folder"));
     EXPECT_FALSE(tavrik::removeFileOrLink(folder + "/missing"));
     EXPECT_EQ(entries(), QStringList{"real-folder"});
     EXPECT_TRUE(QFileInfo(outside + "/dir/inside").isDir());
-    EXPECT_EQ(readBytes(sentinel), "keep me");
+    EXPECT_EQ(testenv::bytesOf(sentinel), "keep me");
 }
 
 TEST_F(KeptFile, BoundedReadsTakeRegularFilesUpToTheirCap)
 {
     const qint64 cap = 4096;
-    writeBytes(outside + "/exact", QByteArray(cap, 'a'));
-    writeBytes(outside + "/over", QByteArray(cap + 1, 'a'));
-    writeBytes(outside + "/far-over", QByteArray(10 * cap, 'a'));
+    testenv::putBytes(outside + "/exact", QByteArray(cap, 'a'));
+    testenv::putBytes(outside + "/over", QByteArray(cap + 1, 'a'));
+    testenv::putBytes(outside + "/far-over", QByteArray(10 * cap, 'a'));
     ASSERT_TRUE(QFile::link(outside + "/exact", folder + "/link-to-exact"));
     ASSERT_TRUE(QFile::link("/dev/zero", folder + "/zero"));
     ASSERT_TRUE(QFile::link(outside, folder + "/link-to-folder"));
@@ -207,12 +195,12 @@ TEST(NameOrder, ARelistKeepsTheSelectionOnItsName)
     EXPECT_TRUE(names.isEmpty());
     EXPECT_EQ(selected, -1);
     for (const char *n : {"b", "10"})
-        writeBytes(folder + "/" + n, "1");
+        testenv::putBytes(folder + "/" + n, "1");
     tavrik::relistKeepingSelection(folder, names, selected);
     EXPECT_EQ(names, (QStringList{"10", "b"}));
     selected = 1; // "b"
     for (const char *n : {"2", "a"})
-        writeBytes(folder + "/" + n, "1");
+        testenv::putBytes(folder + "/" + n, "1");
     tavrik::relistKeepingSelection(folder, names, selected);
     EXPECT_EQ(names, (QStringList{"2", "10", "a", "b"}));
     EXPECT_EQ(selected, 3);

@@ -31,6 +31,13 @@ inline QString linkToSentinel(const QString &path)
     return sentinel;
 }
 
+inline void putBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(bytes);
+}
+
 inline QByteArray bytesOf(const QString &path)
 {
     QFile f(path);
