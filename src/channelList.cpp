@@ -225,6 +225,7 @@ ChannelList::Row ChannelList::makeRow()
     row.channel->setObjectName(QStringLiteral("channel"));
     line->addWidget(row.channel);
     line->addStretch(1);
+    // Its tooltip and accessible name follow the language at every render.
     row.remove = iconButton(kDeleteGlyph, QStringLiteral("Delete"), row.widget);
     QToolButton *remove = row.remove;
     connect(remove, &QToolButton::clicked, this,
@@ -248,6 +249,7 @@ void ChannelList::renderRows()
         rowsLayout_->insertWidget(rowsLayout_->count() - 1, rows_.last().widget);
     }
     const QColor text = AppTheme::textColor();
+    const QString deleteText = currentStrings().delete_();
     for (int i = 0; i < count; ++i) {
         const Row &row = rows_[i];
         const QString name = s.processText(i);
@@ -260,6 +262,8 @@ void ChannelList::renderRows()
         row.channel->setValue(s.channelText(i));
         row.channel->setAccessibleName(name);
         row.remove->setProperty("row", i);
+        row.remove->setToolTip(deleteText);
+        row.remove->setAccessibleName(deleteText);
         row.remove->setEnabled(i != 0);
         paintIcon(row.remove, i == 0 ? QColor::fromRgba(themecolor::grey) : text);
     }

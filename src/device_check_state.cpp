@@ -154,9 +154,9 @@ QCoro::Task<> DeviceCheckState::downloadLatestFirmware(int version)
     QString error;
     try {
         const QString folder = co_await firmwareFolder();
-        if (!QDir().mkpath(folder))
-            throw std::runtime_error(("Cannot create " + folder).toStdString());
+        // The folder is made only once the server answers 200.
         tavrik::DownloadOptions options;
+        options.makeFolder = true;
         options.maxBytes = kFirmwareSizeLimit;
         options.idleTimeoutMs = kDownloadLimitMs;
         options.totalTimeoutMs = kDownloadLimitMs;

@@ -238,17 +238,16 @@ QCoro::Task<> FirmUpdateState::downloadLatestFirmware(int version)
     const QString fileName = profile->firmwareName + QStringLiteral("-v") + QString::number(version) +
                              profile->firmwareExtension;
     const QString folder = firmwareFolder();
-    bool saved = false;
-    if (QDir().mkpath(folder)) {
-        tavrik::DownloadOptions options;
-        options.maxBytes = maxFirmwareBytes;
-        const tavrik::DownloadResult got = co_await tavrik::downloadToFile(
-            downloadAddress(QStringLiteral("/product/") + deviceName_ + QStringLiteral("/firmware/") + fileName),
-            folder + pathSeparator_ + fileName, options);
-        saved = got.ok;
-        if (!got.ok)
-            consolePrint(QStringLiteral("downloadLatestFirmware error: ") + got.error);
-    }
+    // The folder is made only once the server answers 200.
+    tavrik::DownloadOptions options;
+    options.maxBytes = maxFirmwareBytes;
+    options.makeFolder = true;
+    const tavrik::DownloadResult got = co_await tavrik::downloadToFile(
+        downloadAddress(QStringLiteral("/product/") + deviceName_ + QStringLiteral("/firmware/") + fileName),
+        folder + pathSeparator_ + fileName, options);
+    const bool saved = got.ok;
+    if (!got.ok)
+        consolePrint(QStringLiteral("downloadLatestFirmware error: ") + got.error);
     if (!live())
         co_return;
     if (saved) {

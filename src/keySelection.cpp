@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/const/key_catalogue.h"
 #include "common/theme.h"
 #include "common/widget/page_stack.h"
 #include "common/widget/tn.h"
@@ -17,15 +18,34 @@
 // ---- KeySelectionState ----
 
 KeySelectionState::KeySelectionState(QString initialText, SharedParamMap params, QString deviceName, int fromMacro,
-                                     QObject *parent)
+                                     QStringList keyList, QObject *parent)
     : QObject(parent), initialText_(std::move(initialText)), params_(std::move(params)),
-      deviceName_(std::move(deviceName)), fromMacro_(fromMacro)
+      deviceName_(std::move(deviceName)), fromMacro_(fromMacro), keyList_(std::move(keyList))
 {
     // The panels read the map; a screen without one lends an empty map.
     if (!params_)
         params_ = std::make_shared<ParamMap>();
     const auto &input = currentStrings().input();
     tabLabels_ = {input.keyboard(), input.nmf(), input.pad(), input.macro()};
+}
+
+SharedParamMap KeySelectionState::panelParams() const
+{
+    // "keyboard" may name a layout the screen's labels are not (a value
+    // outside the four, or a layout write that failed): a key is offered
+    // under the label that its write will encode.
+    if (keyList_.isEmpty())
+        return params_;
+    const std::optional<int> length = params_->value(QStringLiteral("keyboardLength"));
+    if (length != 0 && length != 1)
+        return params_;
+    const std::optional<int> layout =
+        keycat::layoutOfLabels(*length == 0 ? KeyCatalogue::Legacy : KeyCatalogue::Extended, keyList_);
+    if (!layout || params_->value(QStringLiteral("keyboard")) == layout)
+        return params_;
+    auto shown = std::make_shared<ParamMap>(*params_);
+    shown->insert(QStringLiteral("keyboard"), *layout);
+    return shown;
 }
 
 void KeySelectionState::start() { setKey(initialText_); }
@@ -62,9 +82,10 @@ QColor tabColor() { return QColor::fromRgba(themecolor::blue); }
 } // namespace
 
 KeySelection::KeySelection(QString initialText, SharedParamMap params, QString deviceName, int fromMacro,
-                           QWidget *parent)
+                           QStringList keyList, QWidget *parent)
     : BaseFrame(currentStrings().input().title(), nullptr, nullptr, {}, parent),
-      state_(new KeySelectionState(std::move(initialText), std::move(params), std::move(deviceName), fromMacro, this))
+      state_(new KeySelectionState(std::move(initialText), std::move(params), std::move(deviceName), fromMacro,
+                                   std::move(keyList), this))
 {
     setObjectName(QStringLiteral("KeySelection"));
     state_->start();
@@ -74,9 +95,10 @@ KeySelection::KeySelection(QString initialText, SharedParamMap params, QString d
 }
 
 QCoro::Task<std::optional<QString>> KeySelection::open(PageStack &stack, QString initialText, SharedParamMap params,
-                                                       QString deviceName, int fromMacro)
+                                                       QString deviceName, int fromMacro, QStringList keyList)
 {
-    auto *page = new KeySelection(std::move(initialText), std::move(params), std::move(deviceName), fromMacro);
+    auto *page = new KeySelection(std::move(initialText), std::move(params), std::move(deviceName), fromMacro,
+                                  std::move(keyList));
     // Only the result is used after the wait: the page is gone by then.
     co_return co_await stack.pushFor<QString>(page);
 }
@@ -191,15 +213,16 @@ QWidget *KeySelection::makePanel()
         if (state)
             state->setKey(text);
     };
+    const SharedParamMap params = s.panelParams();
     switch (s.panel()) {
     case KeySelectionState::Panel::Keyboard:
-        return new InputKeyboard(onSelect, s.selection(), s.params(), s.fromMacro());
+        return new InputKeyboard(onSelect, s.selection(), params, s.fromMacro());
     case KeySelectionState::Panel::NumPad:
-        return new InputNumPad(onSelect, s.selection(), s.params(), s.deviceName(), s.fromMacro());
+        return new InputNumPad(onSelect, s.selection(), params, s.deviceName(), s.fromMacro());
     case KeySelectionState::Panel::Pad:
-        return new InputPad(onSelect, s.params(), s.deviceName());
+        return new InputPad(onSelect, params, s.deviceName());
     case KeySelectionState::Panel::Macro:
-        return new InputMacro(onSelect, s.params(), s.deviceName(), s.fromMacro());
+        return new InputMacro(onSelect, params, s.deviceName(), s.fromMacro());
     case KeySelectionState::Panel::None:
         break;
     }

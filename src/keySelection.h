@@ -23,8 +23,10 @@ class KeySelectionState : public QObject {
 public:
     enum class Panel { Keyboard, NumPad, Pad, Macro, None };
 
+    // keyList: the opening screen's own label list, which its writes encode
+    // with; the key buttons then show its labels whatever "keyboard" holds.
     KeySelectionState(QString initialText, SharedParamMap params, QString deviceName, int fromMacro,
-                      QObject *parent = nullptr);
+                      QStringList keyList = {}, QObject *parent = nullptr);
 
     // Shows the key's current assignment: setKey with the initial text.
     void start();
@@ -35,6 +37,9 @@ public:
 
     const QString &initialText() const { return initialText_; }
     const SharedParamMap &params() const { return params_; }
+    // The map the panels read: params, with "keyboard" naming the layout of
+    // the screen's keyList where one was given and differs from it.
+    SharedParamMap panelParams() const;
     const QString &deviceName() const { return deviceName_; }
     int fromMacro() const { return fromMacro_; }
 
@@ -52,6 +57,7 @@ private:
     SharedParamMap params_;
     QString deviceName_;
     int fromMacro_;
+    QStringList keyList_;
 
     QString selection_;
     QStringList tabLabels_;
@@ -64,14 +70,14 @@ public:
     // fromMacro is 1 when the macro editor asks for the key of a "Press Key",
     // "Release Key" or "Write Key" step: the page then offers no modifiers.
     KeySelection(QString initialText, SharedParamMap params, QString deviceName, int fromMacro = 0,
-                 QWidget *parent = nullptr);
+                 QStringList keyList = {}, QWidget *parent = nullptr);
 
     // Pushes the page on the stack and waits for it to close: the new
     // assignment text (possibly "") for OK, nothing for Cancel, the back
     // button or the page being removed. The opener must check that it still
     // exists after the await before it touches itself.
     static QCoro::Task<std::optional<QString>> open(PageStack &stack, QString initialText, SharedParamMap params,
-                                                    QString deviceName, int fromMacro = 0);
+                                                    QString deviceName, int fromMacro = 0, QStringList keyList = {});
 
     KeySelectionState &state() { return *state_; }
     // The panel of the shown tab; nullptr for none.

@@ -157,7 +157,10 @@ MacroEditor::MacroEditor(QString address, QString deviceName, QStringList keyLis
         if (!stack)
             co_return std::nullopt;
         const auto &state = self->state();
-        co_return co_await KeySelection::open(*stack, initial, state.params(), state.deviceName(), fromMacro);
+        // The page offers the labels that the steps are encoded with.
+        const QStringList keyList = state.keyList();
+        co_return co_await KeySelection::open(*stack, initial, state.params(), state.deviceName(), fromMacro,
+                                              keyList);
     };
     prompts.askText = [self](QString label, QString initial) -> QCoro::Task<std::optional<QString>> {
         if (!self)

@@ -68,9 +68,9 @@ bool rangeWideEnough(const RangeValues &v)
         && kCentre - 4 * v[3] >= 100;
 }
 
-QString formatValue(int value, bool isLong)
+QString formatValue(int value, bool fourDigits)
 {
-    return isLong ? (QStringLiteral("000") + QString::number(value)).right(4)
+    return fourDigits ? (QStringLiteral("000") + QString::number(value)).right(4)
                   : (QStringLiteral("00") + QString::number(value)).right(3);
 }
 

@@ -29,8 +29,8 @@ std::optional<RangeValues> parseCalibValues(const QString &answer);
 bool isCalibratedValues(const RangeValues &values);
 // Each maximum at least 153, each minimum at most 103 (100 from the centre).
 bool rangeWideEnough(const RangeValues &values);
-// The value padded to the format's width: 3 digits for "short", else 4.
-QString formatValue(int value, bool isLong);
+// The value padded to the format's width: 4 digits, or 3 for "short".
+QString formatValue(int value, bool fourDigits);
 
 } // namespace stick
 
@@ -48,7 +48,8 @@ public:
     QCoro::Task<> defaultSet();
     QCoro::Task<> readRangeCalibration();
     QCoro::Task<QString> sendCalibCommand(QString command);
-    QString formatValue(int value) const { return stick::formatValue(value, isLong_); }
+    // Without a profile the cells are those of the long format, and so is the width.
+    QString formatValue(int value) const { return stick::formatValue(value, stkFormat_ != QStringLiteral("short")); }
 
     const QString &address() const { return address_; }
     const QString &deviceName() const { return deviceName_; }

@@ -15,6 +15,7 @@
 #include "common/widget/tn.h"
 #include "device/view.h"
 #include "i18n/locale_settings.h"
+#include "input/key_button.h"
 #include "keySelection.h"
 #include "support/screen_rig.h"
 #include "support/test_env.h"
@@ -233,6 +234,33 @@ TEST_F(Screens, AKeyButtonWritesWhatTheKeySelectionPageReturns)
                   QStringList({"10" + k + "98;", "20" + k + "0;", "70" + k + "0;", "60" + k + "0;", "complete;"}));
         ASSERT_TRUE(waitFor([&] { return rig->page()->keyButton(r.key)->assignment() == "b"; }));
         EXPECT_EQ(rig->page()->keyButton(r.key)->text(), r.key + " : b");
+    }
+}
+
+TEST_F(Screens, TheKeySelectionPageShowsTheLabelsTheWriteEncodesWith)
+{
+    // The device reported qwerty; "keyboard" then names another layout (a
+    // failed layout write) or none of the four.
+    for (int keyboard : {2, 7}) {
+        SCOPED_TRACE(keyboard);
+        auto rig = screenrig::open("gallix", "std", 0);
+        ASSERT_TRUE(rig);
+        rig->core()->params()->insert("keyboard", keyboard);
+        QTest::mouseClick(rig->page()->keyButton("1"), Qt::LeftButton);
+        KeySelection *page = keyPage(*rig);
+        ASSERT_NE(page, nullptr);
+        QStringList offered;
+        QString a;
+        for (const KB *kb : page->panel()->findChildren<KB *>()) {
+            if (kb->offered())
+                offered << kb->shownLabel();
+            if (kb->baseName() == "a")
+                a = kb->shownLabel();
+        }
+        EXPECT_EQ(a, "a");
+        EXPECT_GT(offered.size(), 60);
+        QTest::mouseClick(page->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return rig->stack->depth() == 1; }));
     }
 }
 

@@ -254,6 +254,26 @@ TEST_F(Card, AFailedDownloadLeavesTheFolderAsItWas)
     }
 }
 
+TEST_F(Card, ARefusedOrUnreachableDownloadMakesNoFolder)
+{
+    const QString folder = testenv::dataFolder() + "/user/firmware";
+    const testenv::Route cases[] = {
+        testenv::Route{404, "missing"},
+        // Nobody listens on port 1 of the loopback host.
+        testenv::Route{302, "", 0, false, false, -1, "Location: http://127.0.0.1:1/x\r\n"},
+    };
+    for (const testenv::Route &route : cases) {
+        SCOPED_TRACE(route.status);
+        QDir(testenv::dataFolder() + "/user").removeRecursively();
+        server.set("/product/tavrik-gallix/update.dat", "LATESTVER13;");
+        server.set("/product/tavrik-gallix/firmware/Tavrik-Gallix-v13.bin", route);
+        auto s = identify(device("tavrik-gallix", 12, 0));
+        EXPECT_TRUE(s->newerFirmware());
+        EXPECT_TRUE(server.requests().contains("/product/tavrik-gallix/firmware/Tavrik-Gallix-v13.bin?q={http}"));
+        EXPECT_FALSE(QFileInfo::exists(folder));
+    }
+}
+
 TEST_F(Card, AnIdentificationAlwaysFinishes)
 {
     // Version files that name nothing, and a server that is not there.

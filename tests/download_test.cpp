@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include "common/download.h"
@@ -68,6 +69,42 @@ TEST(DownloadToFile, WritesOnlyAGoodWholeBody)
         EXPECT_EQ(QDir(testenv::home()).entryList({"target.bin*"}, QDir::Files | QDir::Hidden),
                   QStringList{"target.bin"});
     }
+}
+
+TEST(DownloadToFile, MakesTheTargetsFolderOnlyForAGoodAnswer)
+{
+    testenv::WebServer server;
+    server.set("/ok", testenv::Route{200, "body"});
+    server.set("/missing", testenv::Route{404, "<html>not here</html>"});
+    server.set("/empty", testenv::Route{200, ""});
+    server.set("/huge", testenv::Route{200, QByteArray(2000, 'h')});
+    // Port 1 of the loopback host: nobody listens there.
+    server.set("/unreachable", testenv::Route{302, "", 0, false, false, -1, "Location: http://127.0.0.1:1/x\r\n"});
+    const struct {
+        const char *path;
+        bool made;
+    } cases[] = {{"/ok", true}, {"/missing", false}, {"/empty", false}, {"/huge", false}, {"/unreachable", false}};
+    const QString folder = testenv::home() + "/made/below";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        QDir(testenv::home() + "/made").removeRecursively();
+        tavrik::DownloadOptions options;
+        options.maxBytes = 1000;
+        options.makeFolder = true;
+        const tavrik::DownloadResult r =
+            testenv::run(tavrik::downloadToFile(server.url() + c.path, folder + "/file.bin", options));
+        EXPECT_EQ(r.ok, c.made) << r.error.toStdString();
+        EXPECT_EQ(QFileInfo::exists(testenv::home() + "/made"), c.made);
+        if (c.made)
+            EXPECT_EQ(readAll(folder + "/file.bin"), "body");
+    }
+    // Without the option a missing folder is an error, and stays missing.
+    QDir(testenv::home() + "/made").removeRecursively();
+    const tavrik::DownloadResult r =
+        testenv::run(tavrik::downloadToFile(server.url() + "/ok", folder + "/file.bin"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(testenv::home() + "/made"));
 }
 
 TEST(DownloadToFile, GivesUpAfterTheIdleTimeAndTheTotalTime)

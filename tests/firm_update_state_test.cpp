@@ -180,6 +180,8 @@ TEST_F(FirmUpdateFlow, FirmwareDownloadOutcomes)
         {"200", testenv::Route{200, "BIN5"}, true},
         {"404", testenv::Route{404, "<html>not found</html>"}, false},
         {"empty", testenv::Route{200, ""}, false},
+        // Nobody listens on port 1 of the loopback host.
+        {"unreachable", testenv::Route{302, "", 0, false, false, -1, "Location: http://127.0.0.1:1/x\r\n"}, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,6 +191,8 @@ TEST_F(FirmUpdateFlow, FirmwareDownloadOutcomes)
         auto s = open(kGallix);
         EXPECT_EQ(s->firmwareFileNames().isEmpty(), !c.listed);
         EXPECT_EQ(QFileInfo::exists(rig.firmwareFolder(kGallix) + "/Tavrik-Gallix-v5.bin"), c.listed);
+        // The device's folder is made only for a good answer.
+        EXPECT_EQ(QFileInfo::exists(rig.firmwareFolder(kGallix)), c.listed);
         EXPECT_FALSE(s->isLoading());
         s->dispose();
     }

@@ -182,6 +182,39 @@ TEST(KeySelectionState, TabsAndKeys)
     EXPECT_EQ(changes, 5);
 }
 
+TEST(KeySelectionState, PanelsShowTheLabelsOfTheScreensOwnList)
+{
+    struct Case {
+        const char *name;
+        ParamMap params;
+        QStringList keyList;
+        const char *baseName;
+        const char *shown;
+        bool sameMap; // the panels read the screen's own map
+    };
+    const Case cases[] = {
+        // A layout outside the four, with the qwerty-jis list kept.
+        {"legacy 7 under jis", {{"keyboard", 7}, {"keyboardLength", 0}}, arrayKeyQwertyJis(), ":", "+", false},
+        // "azerty" stored while the labels are still qwerty (its write failed).
+        {"legacy 2 under qwerty", {{"keyboard", 2}, {"keyboardLength", 0}}, arrayKeyQwerty(), "a", "a", false},
+        {"extended 3 under azerty", {{"keyboard", 3}, {"keyboardLength", 1}}, arrayKeyAzertyExt() + arrayKeyFn(),
+         "a", "q", false},
+        // The labels the map names already, or none that can be told: the map itself.
+        {"agreeing", {{"keyboard", 2}, {"keyboardLength", 1}}, arrayKeyAzertyExt() + arrayKeyFn(), "a", "q", true},
+        {"no list", {{"keyboard", 2}, {"keyboardLength", 1}}, {}, "a", "q", true},
+        {"unknown list", {{"keyboard", 2}, {"keyboardLength", 1}}, {"x", "y"}, "a", "q", true},
+    };
+    for (const Case &c : cases) {
+        auto params = std::make_shared<ParamMap>(c.params);
+        KeySelectionState s("", params, "", 0, c.keyList);
+        const SharedParamMap shown = s.panelParams();
+        EXPECT_EQ(shown == params, c.sameMap) << c.name;
+        EXPECT_EQ(KBState::labelFor(QString::fromUtf8(c.baseName), shown.get()), QString::fromUtf8(c.shown)) << c.name;
+        // The screen's own map is never changed.
+        EXPECT_EQ(*params, c.params) << c.name;
+    }
+}
+
 TEST(KeySelectionState, TabLabelsComeFromTheCurrentCatalogue)
 {
     LocaleSettings::setLocale(AppLocale::ja);

@@ -140,6 +140,8 @@ TEST_F(StickPageTest, NeutralWritesThePaddedOffsetsOfEachFormat)
     const Case cases[] = {
         {"tavrik-pirok", {"902120;", "903120;", "complete;"}},
         {"tavrik-gallix", {"00010120;", "00020120;", "complete;"}},
+        // Without a profile: the long format's cells and widths.
+        {"tavrik-unknown", {"00010120;", "00020120;", "complete;"}},
     };
     for (const Case &c : cases) {
         load(devicePort(c.id, stick(512, 512)));

@@ -20,6 +20,8 @@
 #include "device/pirokSetting.h"
 #include "device/setting_page.h"
 #include "device/sundraSetting.h"
+#include "keySelection.h"
+#include "support/key_input.h"
 #include "support/link_fixture.h"
 #include "support/shell_rig.h"
 
@@ -33,6 +35,18 @@ QByteArray config(const QString &model, int version, const QJsonObject &cells = 
                              {"cells", cells}, {"twoBank", QJsonObject{{"model", model}, {"hole", 1}}}};
     const QJsonObject port{{"name", Port}, {"product", "Arduino Leonardo"}, {"device", device}};
     return QJsonDocument(QJsonObject{{"ports", QJsonArray{port}}}).toJson();
+}
+
+// The config with scripted replies or failures on its port.
+QByteArray withScripts(const QByteArray &cfg, const QJsonArray &scripts)
+{
+    QJsonObject doc = QJsonDocument::fromJson(cfg).object();
+    QJsonArray ports = doc["ports"].toArray();
+    QJsonObject port = ports[0].toObject();
+    port["failure"] = QJsonObject{{"scripts", scripts}};
+    ports[0] = port;
+    doc["ports"] = ports;
+    return QJsonDocument(doc).toJson();
 }
 
 bool waitUntil(const std::function<bool()> &condition) { return shellrig::waitFor(condition, 20000); }
@@ -300,14 +314,7 @@ TEST_F(TwoBankScreen, BusyOverlayCoversTheScreenWhileReading)
 TEST_F(TwoBankScreen, ClosingMidDumpLeavesTheTablesFilled)
 {
     const QJsonObject late{{"command", "read100;"}, {"cuts", QJsonArray{40, 200}}, {"gapMs", 5}};
-    QByteArray cfg = config("pirok", 41, {{"100", 97}, {"140", 113}});
-    QJsonObject doc = QJsonDocument::fromJson(cfg).object();
-    QJsonArray ports = doc["ports"].toArray();
-    QJsonObject port = ports[0].toObject();
-    port["failure"] = QJsonObject{{"scripts", QJsonArray{late}}};
-    ports[0] = port;
-    doc["ports"] = ports;
-    SetUpPorts(QJsonDocument(doc).toJson());
+    SetUpPorts(withScripts(config("pirok", 41, {{"100", 97}, {"140", 113}}), QJsonArray{late}));
     auto *v = new PirokView("tavrik-pirok", "std", Port);
     stack_ = std::make_unique<PageStack>();
     stack_->setRoot(v);
@@ -316,6 +323,69 @@ TEST_F(TwoBankScreen, ClosingMidDumpLeavesTheTablesFilled)
     stack_.reset(); // the screen goes while the dump comes in
     ASSERT_TRUE(waitUntil([&] { return pirokKeys()->valueOr("Right", "") == "q"; }));
     EXPECT_EQ(pirokKeys()->valueOr("1", ""), "a");
+}
+
+namespace {
+// The key button of the page's panel named by its qwerty label.
+KB *keyNamed(QWidget *page, const QString &baseName)
+{
+    for (KB *kb : page->findChildren<KB *>())
+        if (kb->baseName() == baseName)
+            return kb;
+    return nullptr;
+}
+} // namespace
+
+TEST_F(TwoBankScreen, KeySelectionOffersTheLabelsTheWriteEncodesWith)
+{
+    struct Case {
+        const char *name;
+        int keyboard;       // what the device reports
+        bool failLayout;    // then "azerty" is chosen and its write fails
+        const char *baseName;
+        const char *shown;
+        QString write;      // key "1" of bank A
+    };
+    const Case cases[] = {
+        // A layout outside the four keeps the list in use (qwerty-jis at first):
+        // a full keyboard whose ":" key is "+", written with the code of ":" (58).
+        {"layout 7", 7, false, ":", "+", "10058;"},
+        // After a failed "azerty" write the labels stay qwerty: "a" is "a" (97), not "q".
+        {"failed layout write", 0, true, "a", "a", "10097;"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QJsonObject fail{{"command", "9072;"}, {"failWrite", true}, {"times", 5}};
+        SetUpPorts(withScripts(config("pirok", 41, {{"907", c.keyboard}, {"198", 0}}),
+                               c.failLayout ? QJsonArray{fail} : QJsonArray{}));
+        resetModelTables();
+        auto *v = new PirokView("tavrik-pirok", "std", Port);
+        stack_ = std::make_unique<PageStack>();
+        stack_->resize(1400, 1000);
+        stack_->setRoot(v);
+        stack_->show();
+        ASSERT_TRUE(waitUntil([&] { return sim().writes(Port).contains("read100;") && !v->state().isReading(); }));
+        if (c.failLayout) {
+            testenv::run(v->state().keyboardUpdate("keyboard", "azerty"));
+            ASSERT_EQ(v->state().param("keyboard"), 2);
+        }
+        QTest::mouseClick(v->keyButton("1"), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return stack_->depth() == 2; }));
+        auto *page = qobject_cast<KeySelection *>(stack_->top());
+        ASSERT_NE(page, nullptr);
+        testenv::spin(10);
+        KB *key = keyNamed(page, c.baseName);
+        ASSERT_NE(key, nullptr);
+        EXPECT_EQ(key->shownLabel(), QString::fromUtf8(c.shown));
+        EXPECT_GT(keyinput::offeredKeys(page->panel()).size(), 60);
+        sim().clearTrace();
+        keyinput::pressAndSettle(key);
+        keyinput::pressAndSettle(keyinput::button(page, "okButton"));
+        ASSERT_TRUE(waitUntil([&] { return sim().writes(Port).contains("complete;"); }));
+        EXPECT_EQ(sim().writes(Port).value(0), c.write);
+        EXPECT_EQ(v->state().keys().valueOr("1", "?"), QString::fromUtf8(c.shown));
+        stack_.reset();
+    }
 }
 
 // For screenshots under Xvfb, run by hand: the model in TWO_BANK_SHOT

@@ -790,13 +790,7 @@ TEST_F(TwoBankPresets, MalformedOrForeignFilesSendNothing)
         {"three modifiers", pirokFile(true, "L-Ctrl + L-Alt + L-Shift + a", ok)},
         {"mode not a number", with(0, "x")},
         {"mode empty", with(0, "")},
-        {"mode 4", with(0, "4")},
-        {"sense 9", with(2, "9")},
-        {"sense -1", with(4, "-1")},
-        {"stick 3", with(5, "3")},
-        {"wheel 24", with(6, "24")},
-        {"mouse 101", with(8, "101")},
-        {"fwd2 8", with(9, "8")},
+        {"mouse not decimal", with(8, "0x10")},
     };
     for (const Case &c : cases) {
         auto s = listed<PirokViewState>("pirok", 41);
@@ -877,17 +871,148 @@ TEST_F(TwoBankPresets, ApplyingReplaysKeysThenParameters)
 
 TEST_F(TwoBankPresets, SundraReplaysKeysOnly)
 {
-    auto s = listed<SundraViewState>("sundra", 5);
-    writeText(presetFolderOf("tavrik-sundra") + "/p", "tavrik-sundra\n1 :_ a\n2 :_ \n3 :_ \n4 :_ \n5 :_ \nwheelVel :_ 7");
-    select(*s, "p");
-    testenv::run(s->readPresetFile());
-    const QStringList sent = commands();
-    EXPECT_EQ(sent.value(0), "00990;");
-    EXPECT_EQ(sent.size(), 1 + 5 * 4);
-    EXPECT_EQ(sent.count("complete;"), 5);
-    EXPECT_EQ(sent.filter(QRegularExpression("^142")).size(), 0);
-    EXPECT_EQ(s->param("wheelVel"), 7);
-    EXPECT_EQ(s->statusText(), "Preset file loaded.");
+    // 25 is what a fresh Sundra reads; it is kept, never written.
+    for (int wheel : {7, 25}) {
+        auto s = listed<SundraViewState>("sundra", 5);
+        writeText(presetFolderOf("tavrik-sundra") + "/p",
+                  "tavrik-sundra\n1 :_ a\n2 :_ \n3 :_ \n4 :_ \n5 :_ \nwheelVel :_ " + QString::number(wheel));
+        select(*s, "p");
+        testenv::run(s->readPresetFile());
+        const QStringList sent = commands();
+        EXPECT_EQ(sent.value(0), "00990;");
+        EXPECT_EQ(sent.size(), 1 + 5 * 4);
+        EXPECT_EQ(sent.count("complete;"), 5);
+        EXPECT_EQ(sent.filter(QRegularExpression("^142")).size(), 0);
+        EXPECT_EQ(s->param("wheelVel"), wheel);
+        EXPECT_EQ(s->statusText(), "Preset file loaded.");
+    }
+}
+
+namespace {
+
+// The parameter writes of a replay (no "complete;"), each with its start
+// after the last key write.
+QList<std::pair<QString, double>> parameterWrites(const QString &port, int keyWrites)
+{
+    QList<std::pair<QString, double>> out;
+    double lastKey = 0;
+    int keys = 0;
+    for (const devsim::Event &e : devsim::Client::instance().events(port, "write")) {
+        if (e.text == "00990;" || e.text == "complete;")
+            continue;
+        if (keys < keyWrites) {
+            ++keys;
+            lastKey = e.time;
+            continue;
+        }
+        out.append({e.text, e.time - lastKey});
+    }
+    return out;
+}
+
+QStringList textsOf(const QList<std::pair<QString, double>> &writes)
+{
+    QStringList out;
+    for (const auto &w : writes)
+        out << w.first;
+    return out;
+}
+
+} // namespace
+
+TEST_F(TwoBankPresets, AValueOutsideItsRangeSkipsItsStepOnly)
+{
+    // Pirok, bank A, steps in replay order: senseFwd, senseLeft, senseBwd,
+    // senseRight, senseFwd2, mouseVel, stickMode, rotation, wheelVel, mode.
+    const QStringList names = {"senseFwd", "senseLeft", "senseBwd", "senseRight", "senseFwd2",
+                               "mouseVel", "stickMode", "rotation", "wheelVel",   "mode"};
+    const QStringList fileOrder = {"mode",     "senseFwd", "senseLeft", "senseBwd", "senseRight",
+                                   "stickMode", "wheelVel", "rotation",  "mouseVel", "senseFwd2"};
+    const QMap<QString, QString> ok = {{"senseFwd", "4"}, {"senseLeft", "4"}, {"senseBwd", "4"}, {"senseRight", "4"},
+                                       {"senseFwd2", "3"}, {"mouseVel", "50"}, {"stickMode", "0"}, {"rotation", "1"},
+                                       {"wheelVel", "5"}, {"mode", "1"}};
+    const QStringList writes = {"1434;", "1444;", "1454;", "1464;", "1483;", "19750;", "1470;", "1961;", "1425;", "1981;"};
+    struct Case {
+        QMap<QString, QString> values; // the file's values that differ from ok
+        QMap<QString, QString> written; // steps written otherwise than ok ("" for none)
+    };
+    const Case cases[] = {
+        {{{"senseFwd", "9"}, {"stickMode", "3"}, {"mode", "4"}}, {{"senseFwd", ""}, {"stickMode", ""}, {"mode", ""}}},
+        {{{"senseRight", "-1"}, {"senseFwd2", "8"}, {"mouseVel", "101"}, {"wheelVel", "24"}},
+         {{"senseRight", ""}, {"senseFwd2", ""}, {"mouseVel", ""}, {"wheelVel", ""}}},
+        {{{"mode", "255"}}, {{"mode", ""}}},
+        // "rotation" is never skipped: anything but 1 is off.
+        {{{"rotation", "7"}}, {{"rotation", "196255;"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.values.firstKey().toStdString() + " " + c.values.first().toStdString());
+        auto s = listed<PirokViewState>("pirok", 41);
+        QStringList values;
+        for (const QString &name : fileOrder)
+            values << c.values.value(name, ok[name]);
+        writeText(presetFolderOf("tavrik-pirok") + "/p", pirokFile(true, "a", values));
+        select(*s, "p");
+        testenv::run(s->readPresetFile());
+        QStringList expected;
+        QList<int> turns; // the 200 ms turn each write starts in
+        for (int i = 0; i < names.size(); ++i) {
+            const QString w = c.written.value(names[i], writes[i]);
+            if (!w.isEmpty()) {
+                expected << w;
+                turns << i;
+            }
+        }
+        ASSERT_TRUE(waitUntil([&] { return commands().count("complete;") >= expected.size(); }));
+        const auto sent = parameterWrites(Port, 132);
+        EXPECT_EQ(textsOf(sent), expected);
+        EXPECT_EQ(commands().count("complete;"), expected.size());
+        // A skipped step keeps its turn: every later write starts where it would have.
+        for (int i = 0; i < sent.size() && i < turns.size(); ++i)
+            EXPECT_GE(sent[i].second, 50.0 * turns[i] - 1) << i;
+        for (auto it = c.values.begin(); it != c.values.end(); ++it)
+            // The file's value; "rotation" holds what its write stored (255, off).
+            EXPECT_EQ(s->param(it.key()), it.key() == "rotation" ? 255 : it.value().toInt()) << it.key().toStdString();
+        EXPECT_EQ(s->statusText(), "Preset file loaded.");
+        EXPECT_FALSE(commands().contains("197101;"));
+    }
+}
+
+TEST_F(TwoBankPresets, AFreshDeviceSavedThenAppliedLoads)
+{
+    // A device never set reads 255 from every cell.
+    struct Case {
+        const char *model;
+        int keyWrites;
+        QStringList writes;
+    };
+    const Case cases[] = {
+        // senses, stick and mode stay 255 and are skipped; Fwd2, mouse and
+        // wheel read as 0, 50 and 0; "rotation" 255 replays as off.
+        {"pirok", 132, {"1480;", "19750;", "196255;", "1420;"}},
+        // Corvel reads no "rotation": the table's 0 replays as off.
+        {"corvel", 66, {"19750;", "196255;", "1420;"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model);
+        load(config(c.model, 41));
+        resetModelTables();
+        auto s = makeFor(c.model);
+        testenv::run(s->changeChannel("channel", "A"));
+        ASSERT_EQ(s->param("senseFwd"), 255);
+        testenv::run(s->loadFiles());
+        answers(*s, QStringLiteral("fresh"));
+        testenv::run(s->saveAsPresetFile());
+        select(*s, "fresh");
+        sim().clearTrace();
+        testenv::run(s->readPresetFile());
+        EXPECT_EQ(s->statusText(), "Preset file loaded.");
+        ASSERT_TRUE(waitUntil([&] { return commands().count("complete;") >= c.writes.size(); }));
+        EXPECT_EQ(commands().value(0), "00990;");
+        EXPECT_EQ(textsOf(parameterWrites(Port, c.keyWrites)), c.writes);
+        EXPECT_EQ(s->param("senseFwd"), 255);
+        EXPECT_EQ(s->param("stickMode"), 255);
+        EXPECT_EQ(s->param("mode"), 255);
+    }
 }
 
 TEST_F(TwoBankPresets, AFailedKeyOrPrepareIsReported)

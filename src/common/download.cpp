@@ -4,7 +4,9 @@
 #include "common/waker.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -36,6 +38,7 @@ class Transfer : public Waker {
 public:
     // Beside the target until committed; a link at the target's name is replaced, never written through.
     ReplacingFile file;
+    bool makeFolder = false;
     QNetworkReply *reply = nullptr;
     qint64 bytes = 0;
     qint64 maxBytes = 0;
@@ -69,17 +72,34 @@ public:
             fail(QStringLiteral("the file is larger than %1 bytes").arg(maxBytes));
     }
 
+    // Nothing is made on disk before the first bytes of a 200 answer.
+    void openTarget()
+    {
+        if (file.isOpen())
+            return;
+        const QString folder = QFileInfo(file.fileName()).path();
+        if (makeFolder && !QDir().mkpath(folder)) {
+            fail(QStringLiteral("cannot create ") + folder);
+            return;
+        }
+        if (!file.open())
+            fail(QStringLiteral("cannot write ") + file.fileName() + QStringLiteral(": ") + file.errorString());
+    }
+
     void onData()
     {
         sinceData.restart();
         const QByteArray chunk = reply->readAll();
-        if (!failure.isEmpty() || status != 200)
+        if (!failure.isEmpty() || status != 200 || chunk.isEmpty())
             return;
         bytes += chunk.size();
         if (bytes > maxBytes) {
             fail(QStringLiteral("the file is larger than %1 bytes").arg(maxBytes));
             return;
         }
+        openTarget();
+        if (!failure.isEmpty())
+            return;
         if (file.write(chunk) != chunk.size())
             fail(QStringLiteral("cannot write ") + file.fileName() + QStringLiteral(": ") + file.errorString());
         notify();
@@ -101,11 +121,8 @@ QCoro::Task<DownloadResult> downloadToFile(QString address, QString targetPath, 
     auto transfer = std::make_unique<Transfer>();
     Transfer *t = transfer.get();
     t->maxBytes = options.maxBytes;
+    t->makeFolder = options.makeFolder;
     t->file.setFileName(targetPath);
-    if (!t->file.open()) {
-        result.error = QStringLiteral("cannot write ") + targetPath + QStringLiteral(": ") + t->file.errorString();
-        co_return result;
-    }
 
     auto manager = std::make_unique<QNetworkAccessManager>();
     QNetworkRequest request(url);
@@ -168,7 +185,8 @@ QCoro::Task<DownloadResult> downloadToFile(QString address, QString targetPath, 
         else
             result.error = QStringLiteral("cannot write ") + targetPath + QStringLiteral(": ") + t->file.errorString();
     } else {
-        t->file.cancelWriting();
+        if (t->file.isOpen())
+            t->file.cancelWriting();
         result.error = t->failure;
     }
 

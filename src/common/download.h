@@ -14,6 +14,9 @@ struct DownloadOptions {
     int idleTimeoutMs = 30000;
     // When above 0: the whole download must end within this time.
     int totalTimeoutMs = 0;
+    // Makes the target's folder, with its parents, once the server answers
+    // 200; a refused or failed request leaves no folder behind.
+    bool makeFolder = false;
 };
 
 struct DownloadResult {
@@ -29,7 +32,8 @@ bool downloadAddressAllowed(const QString &address);
 
 // GET the address into targetPath. Only status 200 with a non-empty body
 // counts; HTTPS certificates are always checked, redirects may not lead to a
-// less safe address. The target's folder must exist. Never raises.
+// less safe address. The target is opened only once the answer is 200; its
+// folder must exist by then (see makeFolder). Never raises.
 QCoro::Task<DownloadResult> downloadToFile(QString address, QString targetPath, DownloadOptions options = {});
 
 } // namespace tavrik

@@ -22,6 +22,7 @@ public:
     void setFileName(const QString &path) { path_ = path; }
     const QString &fileName() const { return path_; }
     bool open();
+    bool isOpen() const { return fd_ >= 0; }
     // The number of bytes written, or -1 on failure.
     qint64 write(const QByteArray &bytes);
     // Flushes the data to disk and renames it into place.

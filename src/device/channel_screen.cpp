@@ -47,11 +47,15 @@ void ChannelScreen::setUp(std::shared_ptr<ChannelSettingCore> core, Parts parts)
     ScreenServices services;
     const SharedParamMap params = core_->params();
     const QString deviceName = deviceName_;
-    services.selectKey = [self, params, deviceName](QString initial) -> QCoro::Task<std::optional<QString>> {
+    const std::weak_ptr<ChannelSettingCore> weakCore = core_;
+    services.selectKey = [self, params, deviceName, weakCore](QString initial) -> QCoro::Task<std::optional<QString>> {
         PageStack *stack = self ? PageStack::of(self) : nullptr;
-        if (!stack)
+        const auto state = weakCore.lock();
+        if (!stack || !state)
             co_return std::nullopt;
-        co_return co_await KeySelection::open(*stack, initial, params, deviceName, 0);
+        // The page offers the labels that the write encodes with.
+        const QStringList keyList = state->keyList();
+        co_return co_await KeySelection::open(*stack, initial, params, deviceName, 0, keyList);
     };
     services.askText = [self](QString label, QString initial) -> QCoro::Task<std::optional<QString>> {
         if (!self)

@@ -16,7 +16,7 @@ namespace twobank {
 
 namespace {
 
-// The values each saved parameter may take; "rotation" takes any.
+// The values a replay step can write; "rotation" takes any (1 on, else off).
 std::optional<std::pair<int, int>> rangeOf(const QString &name)
 {
     if (name.startsWith(QLatin1String("sense")))
@@ -83,8 +83,9 @@ PresetCheck checkPreset(const ModelRecord &model, const QString &deviceName, con
         if (at < lines.size()) {
             const labelled_preset::Field field = labelled_preset::splitField(lines[at]);
             const std::optional<int> v = labelled_preset::parseInteger(field.value.value_or(field.name));
-            const auto range = rangeOf(name);
-            if (!v || (range && (*v < range->first || *v > range->second))) {
+            // A value outside its list is no reason to refuse the file (a fresh
+            // device saves its unset cells as 255): the replay skips its step.
+            if (!v) {
                 out.error = PresetError::Malformed;
                 return out;
             }
@@ -215,23 +216,36 @@ QCoro::Task<> TwoBankState::readPresetFile()
     for (const auto &[name, value] : check.content.params)
         params_->insert(name, value);
     if (model_.replayWritesParams) {
-        // Started 200 ms apart, none awaited.
-        std::vector<std::function<QCoro::Task<>()>> writes;
+        // Started 200 ms apart, none awaited; a value outside its range skips
+        // its write but keeps its turn.
+        struct Step {
+            QString name;
+            std::function<QCoro::Task<>()> write;
+        };
+        std::vector<Step> steps;
         for (const char *name : {"senseFwd", "senseLeft", "senseBwd", "senseRight"}) {
             const QString n = QString::fromLatin1(name);
-            writes.push_back([this, n] { return changeSense(n, arraySensitivity().value(param(n))); });
+            steps.push_back({n, [this, n] { return changeSense(n, arraySensitivity().value(param(n))); }});
         }
         if (model_.hasFwd2)
-            writes.push_back([this] {
-                return changeFwd2Sense("senseFwd2", arrayFwd2Sensitivity().value(param("senseFwd2")));
-            });
-        writes.push_back([this] { return changeMouseVelocity(param("mouseVel")); });
-        writes.push_back([this] { return changeStick("stickMode", model_.stickList().value(param("stickMode"))); });
-        writes.push_back([this] { return changeRotation(param("rotation") == 1); });
-        writes.push_back([this] { return changeWheelVelocity("wheelVel", QString::number(param("wheelVel") + 1)); });
-        writes.push_back([this] { return changeMode("mode", model_.modeList().value(param("mode"))); });
-        for (const auto &write : writes) {
-            tavrik::startDetached(write(), QStringLiteral("preset parameter write"));
+            steps.push_back({"senseFwd2", [this] {
+                                 return changeFwd2Sense("senseFwd2", arrayFwd2Sensitivity().value(param("senseFwd2")));
+                             }});
+        steps.push_back({"mouseVel", [this] { return changeMouseVelocity(param("mouseVel")); }});
+        steps.push_back(
+            {"stickMode", [this] { return changeStick("stickMode", model_.stickList().value(param("stickMode"))); }});
+        steps.push_back({"rotation", [this] { return changeRotation(param("rotation") == 1); }});
+        steps.push_back({"wheelVel", [this] {
+                             return changeWheelVelocity("wheelVel", QString::number(param("wheelVel") + 1));
+                         }});
+        steps.push_back({"mode", [this] { return changeMode("mode", model_.modeList().value(param("mode"))); }});
+        for (const Step &step : steps) {
+            const auto range = rangeOf(step.name);
+            const int value = param(step.name);
+            if (!range || (value >= range->first && value <= range->second))
+                tavrik::startDetached(step.write(), QStringLiteral("preset parameter write"));
+            else
+                consolePrint(QStringLiteral("preset step %1 skipped: %2 is outside its range").arg(step.name).arg(value));
             co_await tavrik::delay(200);
         }
     }

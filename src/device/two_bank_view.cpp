@@ -41,7 +41,9 @@ QCoro::Task<> pickAndWrite(QPointer<PageStack> stack, std::shared_ptr<TwoBankSta
     const QString initial = state->keys().valueOr(keyId, QString());
     const SharedParamMap params = state->params();
     const QString deviceName = state->deviceName();
-    const std::optional<QString> text = co_await KeySelection::open(*stack, initial, params, deviceName, 0);
+    // The page offers the labels that the write encodes with.
+    const QStringList keyList = state->keyList();
+    const std::optional<QString> text = co_await KeySelection::open(*stack, initial, params, deviceName, 0, keyList);
     if (text)
         start(state, state->updateKey(keyId, *text, true), "key write");
 }

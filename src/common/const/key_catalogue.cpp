@@ -1,5 +1,6 @@
 #include "common/const/key_catalogue.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -124,6 +125,16 @@ QList<int> screenCodeList(KeyCatalogue which)
     if (which == KeyCatalogue::Legacy)
         return arrayKeyCode();
     return arrayKeyCodeExt() + arrayKeyFnCode();
+}
+
+std::optional<int> layoutOfLabels(KeyCatalogue which, const QStringList &labels)
+{
+    for (int layout = 0; layout < layoutCount; ++layout) {
+        const QStringList &list = catalogue(which).layouts[size_t(layout)];
+        if (labels.size() >= list.size() && std::equal(list.begin(), list.end(), labels.begin()))
+            return layout;
+    }
+    return std::nullopt;
 }
 
 } // namespace keycat

@@ -46,4 +46,8 @@ std::optional<QStringList> screenLabelList(KeyCatalogue catalogue, int layout);
 // itself (193, shared).
 QList<int> screenCodeList(KeyCatalogue catalogue);
 
+// The layout whose label list a screen's list begins with (the function
+// labels may follow it); nothing when it is none of the four.
+std::optional<int> layoutOfLabels(KeyCatalogue catalogue, const QStringList &labels);
+
 } // namespace keycat
