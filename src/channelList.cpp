@@ -47,13 +47,6 @@ void paintIcon(QToolButton *b, const QColor &colour)
     b->setIcon(glyphIcon(char32_t(b->property("glyph").toUInt()), GlyphStyle::solid, 18, colour));
 }
 
-// A rebuild runs on every change: a style is applied again only when the display mode changed it.
-void restyle(QWidget *w, const QString &css)
-{
-    if (w->styleSheet() != css)
-        w->setStyleSheet(css);
-}
-
 QString listStyle()
 {
     return QStringLiteral("border: 1px solid %1; border-radius: 4px; background: transparent;")

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QVBoxLayout>
@@ -31,6 +32,25 @@ QWidget *focusableBefore(QWidget *first, QWidget *build)
             return w;
     }
     return nullptr;
+}
+
+// The card's picture at its shown size. Every build of a card shows it again:
+// it is read and scaled once per asset.
+QPixmap cardPicture(const QString &assetPath, qreal pixelRatio)
+{
+    const QString key = QStringLiteral("deviceCard:%1@%2").arg(assetPath).arg(pixelRatio);
+    QPixmap scaled;
+    if (QPixmapCache::find(key, &scaled))
+        return scaled;
+    QPixmap pixmap = tavrik::pictures::picture(assetPath);
+    // A model without its own icon shows the placeholder, never an empty area.
+    if (pixmap.isNull())
+        pixmap = tavrik::pictures::picture(tavrik::pictures::noImage);
+    if (pixmap.isNull())
+        return {};
+    scaled = pixmap.scaled(QSize(100, 100) * pixelRatio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmapCache::insert(key, scaled);
+    return scaled;
 }
 } // namespace
 
@@ -109,7 +129,7 @@ void DeviceCheck::render()
         return;
     }
     setVisible(true);
-    setStyleSheet(QStringLiteral("QFrame#deviceCheck { background: %1; border-radius: 5px; }")
+    restyle(this, QStringLiteral("QFrame#deviceCheck { background: %1; border-radius: 5px; }")
                       .arg(cssColor(QColor::fromRgba(isDarkMode() ? 0xFF444444 : 0xFFF5F5F5))));
 
     auto *row = new QHBoxLayout(content_);
@@ -120,13 +140,9 @@ void DeviceCheck::render()
     picture_->setObjectName(QStringLiteral("devicePicture"));
     picture_->setFixedSize(100, 100);
     picture_->setAlignment(Qt::AlignCenter);
-    QPixmap pixmap(tavrik::pictures::resource(s.iconPath()));
-    // A model without its own icon shows the placeholder, never an empty area.
-    if (pixmap.isNull())
-        pixmap = QPixmap(tavrik::pictures::resource(tavrik::pictures::noImage));
-    if (!pixmap.isNull())
-        picture_->setPixmap(pixmap.scaled(QSize(100, 100) * devicePixelRatioF(), Qt::KeepAspectRatio,
-                                          Qt::SmoothTransformation));
+    const QPixmap picture = cardPicture(s.iconPath(), devicePixelRatioF());
+    if (!picture.isNull())
+        picture_->setPixmap(picture);
     picture_->setProperty("assetPath", s.iconPath());
     row->addWidget(picture_, 0, Qt::AlignTop);
 

@@ -37,7 +37,7 @@ TavrikLogo::TavrikLogo(QWidget *parent) : QLabel(parent)
     setObjectName(QStringLiteral("tavrikLogo"));
     setFixedSize(180, 30);
     setAlignment(Qt::AlignCenter);
-    const QPixmap logo(tavrik::pictures::resource(tavrik::pictures::makerLogo));
+    const QPixmap logo = tavrik::pictures::picture(tavrik::pictures::makerLogo);
     if (!logo.isNull())
         setPixmap(logo.scaled(size() * devicePixelRatioF(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
@@ -228,12 +228,12 @@ void ExampleApp::render()
         const QString key = b->property("labelKey").toString();
         const QString text = textOf(key);
         b->setText(text.isEmpty() ? key : text);
-        b->setStyleSheet(filledButtonStyle(AppTheme::subTitleButtonColor(), 4));
+        restyle(b, filledButtonStyle(AppTheme::subTitleButtonColor(), 4));
     }
     for (QWidget *box : std::as_const(chooserBoxes_))
-        box->setStyleSheet(QStringLiteral("QFrame#chooserBox { background: %1; border: 1px solid %2; border-radius: 4px; }")
-                               .arg(cssColor(QColor::fromRgba(dark ? 0xFF2D2D2D : themecolor::white)),
-                                    cssColor(QColor::fromRgba(dark ? themecolor::white70 : themecolor::black87))));
+        restyle(box, QStringLiteral("QFrame#chooserBox { background: %1; border: 1px solid %2; border-radius: 4px; }")
+                         .arg(cssColor(QColor::fromRgba(dark ? 0xFF2D2D2D : themecolor::white)),
+                              cssColor(QColor::fromRgba(dark ? themecolor::white70 : themecolor::black87))));
     language_->setValue(state_->languageValue());
     displayMode_->setValue(state_->displayModeValue());
     refresh_->setColor(AppTheme::primaryButtonColor());

@@ -163,7 +163,10 @@ QCoro::Task<> ExampleAppState::langCheck()
         co_return;
     // Any stored value but 1 is English.
     languageIndex_ = prefs::read(prefs::language).value_or(0) == 1 ? 1 : 0;
-    LocaleSettings::setLocale(languageIndex_ == 1 ? AppLocale::ja : AppLocale::en);
+    // Mostly the stored language is the one in effect already: then no screen is rebuilt for it.
+    const AppLocale stored = languageIndex_ == 1 ? AppLocale::ja : AppLocale::en;
+    if (stored != LocaleSettings::currentLocale())
+        LocaleSettings::setLocale(stored);
     rebuild();
 }
 
@@ -173,7 +176,9 @@ QCoro::Task<> ExampleAppState::displayModeCheck()
     co_await prefs::ready();
     if (!self)
         co_return;
-    setDisplayMode(prefs::read(prefs::displayMode).value_or(0));
+    const int stored = prefs::read(prefs::displayMode).value_or(0);
+    if (stored != currentDisplayMode)
+        setDisplayMode(stored);
     rebuild();
 }
 

@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcorofuture.h>
 #include <stdexcept>
 
 #include "common/async.h"
@@ -39,6 +41,17 @@ QStringList avrdudeArguments(const QString &conf, const QString &bootloaderPort,
     return {QStringLiteral("-C"), conf, QStringLiteral("-v"), QStringLiteral("-patmega32u4"),
             QStringLiteral("-cavr109"), QStringLiteral("-P/dev/") + bootloaderPort, QStringLiteral("-b57600"),
             QStringLiteral("-D"), QStringLiteral("-Uflash:w:") + firmwarePath + QStringLiteral(":i")};
+}
+
+// Off the user-interface thread: the failure's reason, or a null text.
+QString unpackInWorker(const QString &zipPath, const QString &folder, const QSet<QString> &keep)
+{
+    try {
+        extractZip(zipPath, folder, keep, FirmUpdateState::maxArchiveBytes);
+        return {};
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
 }
 
 // A run starts only when it can succeed: the board is never reset for a
@@ -188,7 +201,14 @@ QCoro::Task<> FirmUpdateState::updaterDownload()
             downloadAddress(QStringLiteral("/product/updater/") + archive), zipPath, options);
         if (!got.ok)
             throw std::runtime_error(("updater download failed: " + got.error).toStdString());
-        extractZip(zipPath, folder, UpdaterTools::linkedNames(folder));
+        // The downloaded archive stays as saved, and the system's tools stay linked.
+        QSet<QString> keep = UpdaterTools::linkedNames(folder);
+        keep << QStringLiteral("updater.zip");
+        // Named, not a temporary of the await (g++ 12 destroys such temporaries twice).
+        QFuture<QString> unpacking = QtConcurrent::run(unpackInWorker, zipPath, folder, keep);
+        const QString unpackError = co_await unpacking;
+        if (!unpackError.isNull())
+            throw std::runtime_error(unpackError.toStdString());
         co_await terminalProcess(QStringLiteral("chmod"), chmodArguments(folder + pathSeparator_ + QStringLiteral("dfu-util")));
         co_await terminalProcess(QStringLiteral("chmod"), chmodArguments(folder + pathSeparator_ + QStringLiteral("avrdude")));
         if (live())

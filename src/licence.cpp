@@ -25,8 +25,8 @@ const QList<ComponentLicence> &LicencePage::components()
         {QStringLiteral("libserialport"), QStringLiteral("GNU Lesser General Public License v3.0 or later"),
          QStringLiteral("Copyright (C) Martin Ling, Uwe Hermann, Aurelien Jacobs and contributors. "
                         "https://sigrok.org/wiki/Libserialport")},
-        {QStringLiteral("libzip"), QStringLiteral("BSD 3-Clause License"),
-         QStringLiteral("Copyright (C) Dieter Baron and Thomas Klausner. https://libzip.org/license/")},
+        {QStringLiteral("libarchive"), QStringLiteral("BSD 2-Clause License"),
+         QStringLiteral("Copyright (C) Tim Kientzle and contributors. https://www.libarchive.org/")},
         {QStringLiteral("Noto Sans CJK"), QStringLiteral("SIL Open Font License 1.1"),
          QStringLiteral("Copyright (C) Google LLC and Adobe. https://github.com/notofonts/noto-cjk")},
         {QStringLiteral("Font Awesome Free"),

@@ -8,6 +8,7 @@
 #include "appControl.h"
 #include "common/async.h"
 #include "common/console.h"
+#include "common/first_paint.h"
 #include "common/fonts.h"
 #include "common/func.h"
 #include "common/widget/page_stack.h"
@@ -52,7 +53,7 @@ void setupWindow(QWidget *window)
     window->setWindowTitle(AppWindow::title());
     window->setMinimumSize(AppWindow::minimumFrame);
     window->setMaximumSize(AppWindow::maximumFrame);
-    window->setWindowIcon(QIcon(tavrik::pictures::resource(tavrik::pictures::makerLogo)));
+    window->setWindowIcon(QIcon(tavrik::pictures::picture(tavrik::pictures::makerLogo)));
     QScreen *screen = window->screen();
     if (!screen)
         return;
@@ -80,6 +81,7 @@ std::unique_ptr<AppWindow> startMainWindow()
     // The main window screen comes last: its state starts the preferences and the scan.
     new TranslationProvider(LocaleSettings::instance(), window.get());
     window->openHome();
+    reportFirstPaint(window.get());
     window->show();
     return window;
 }

@@ -256,7 +256,8 @@ TEST_F(FirmUpdateFlow, MissingToolsAreDownloadedForTheMachineAndUnpacked)
         rig.server.set("/product/tavrik-gallix/update.dat", "LATESTVER5;");
         ASSERT_TRUE(device(kGallix, 5));
         auto s = open(kGallix);
-        EXPECT_FALSE(s->updaterDownloading());
+        // The firmware check may clear the busy flag while the tools are still unpacked.
+        EXPECT_TRUE(shellrig::waitFor([&] { return !s->updaterDownloading(); }));
         EXPECT_EQ(rig.server.count(c.archive), 1);
         EXPECT_TRUE(rig.server.requests().contains(c.archive + "?q={http}"));
         EXPECT_EQ(readFile(rig.updater() + "/updater.zip"), zip);
@@ -307,7 +308,16 @@ TEST_F(FirmUpdateFlow, BadArchivesWriteNothingAndAreFetchedTwiceAtMost)
         rig.server.set("/product/tavrik-gallix/update.dat", "LATESTVER5;");
         const int before = rig.server.count("/product/updater/updater.zip");
         ASSERT_TRUE(device(kGallix, 5));
+        testenv::Capture capture;
         auto s = open(kGallix);
+        // The last download has been made and has ended with an error or with the tools
+        // (the incomplete archive's second unpack leaves no mark: the settling covers it).
+        EXPECT_TRUE(shellrig::waitFor([&] {
+            return rig.server.count("/product/updater/updater.zip") - before == c.downloads &&
+                   (!capture.linesStarting("updaterDownload error:").isEmpty() || !s->updaterDownloading() ||
+                    c.downloads == 2);
+        }));
+        settle(*s);
         EXPECT_EQ(rig.server.count("/product/updater/updater.zip") - before, c.downloads);
         EXPECT_EQ(s->updaterDownloading(), !c.complete);
         EXPECT_FALSE(s->isLoading());
@@ -336,7 +346,7 @@ TEST_F(FirmUpdateFlow, APartlyLinkedFolderTakesOnlyTheMissingToolsFromTheArchive
     rig.server.set("/product/tavrik-gallix/update.dat", "LATESTVER5;");
     ASSERT_TRUE(device(kGallix, 5));
     auto s = open(kGallix);
-    EXPECT_FALSE(s->updaterDownloading());
+    EXPECT_TRUE(shellrig::waitFor([&] { return !s->updaterDownloading(); }));
     EXPECT_EQ(rig.server.count("/product/updater/updater.zip"), 1);
     EXPECT_TRUE(QFileInfo(rig.updater() + "/dfu-util").isSymLink());
     EXPECT_TRUE(QFileInfo(rig.updater() + "/avrdude").isSymLink());

@@ -354,7 +354,7 @@ TEST_F(MainWindow, TheLicencesLinkOpensTheAboutPage)
     QStringList names;
     for (const ComponentLicence &c : LicencePage::components())
         names << c.name;
-    EXPECT_EQ(names, (QStringList{"Qt", "QCoro", "libserialport", "libzip", "Noto Sans CJK", "Font Awesome Free",
+    EXPECT_EQ(names, (QStringList{"Qt", "QCoro", "libserialport", "libarchive", "Noto Sans CJK", "Font Awesome Free",
                                   "GoogleTest"}));
     EXPECT_EQ(page->cards().size(), names.size());
     QStringList texts;

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 PKGS=(cmake ninja-build g++ pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev libvulkan-dev libxkbcommon-dev
-  qcoro-qt6-dev libserialport-dev libserialport0 libzip-dev libxcb1-dev
+  qcoro-qt6-dev libserialport-dev libserialport0 libarchive-dev libxcb1-dev
   libgtest-dev googletest fonts-noto-cjk fontconfig
   xvfb xauth imagemagick dfu-util avrdude)
 missing=()

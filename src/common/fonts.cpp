@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPixmapCache>
+#include <QResource>
 
 namespace {
 struct IconFamilies {
@@ -18,7 +20,10 @@ IconFamilies &families()
 
 QString loadFont(const QString &path)
 {
-    const int id = QFontDatabase::addApplicationFont(path);
+    // The resource's own bytes, not a copy: the font database and every face
+    // made from the font read them in place (a file name would have each face
+    // read the whole file again).
+    const int id = QFontDatabase::addApplicationFontFromData(QResource(path).uncompressedData());
     if (id < 0)
         return {};
     const QStringList names = QFontDatabase::applicationFontFamilies(id);
@@ -110,7 +115,17 @@ QLabel *makeGlyphLabel(char32_t codePoint, GlyphStyle style, int pixelSize, cons
 QPixmap glyphPixmap(char32_t codePoint, GlyphStyle style, int pixelSize, const QColor &color)
 {
     const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
-    QPixmap pm(QSize(pixelSize, pixelSize) * dpr);
+    // Every build of a card or a page draws the same few glyphs again.
+    const QString key = QStringLiteral("glyph:%1:%2:%3:%4@%5")
+                            .arg(uint(codePoint))
+                            .arg(int(style))
+                            .arg(pixelSize)
+                            .arg(color.rgba())
+                            .arg(dpr);
+    QPixmap pm;
+    if (QPixmapCache::find(key, &pm))
+        return pm;
+    pm = QPixmap(QSize(pixelSize, pixelSize) * dpr);
     pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::transparent);
     QPainter painter(&pm);
@@ -118,6 +133,8 @@ QPixmap glyphPixmap(char32_t codePoint, GlyphStyle style, int pixelSize, const Q
     painter.setFont(glyphFont(codePoint, style, pixelSize));
     painter.setPen(color);
     painter.drawText(QRect(0, 0, pixelSize, pixelSize), Qt::AlignCenter, glyphText(codePoint));
+    painter.end();
+    QPixmapCache::insert(key, pm);
     return pm;
 }
 

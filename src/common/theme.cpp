@@ -1,5 +1,7 @@
 #include "common/theme.h"
 
+#include <QWidget>
+
 int currentDisplayMode = 0;
 
 DisplayModeNotifier *DisplayModeNotifier::instance()
@@ -72,4 +74,10 @@ QString focusRingStyle(const QString &selector, int radius)
         .arg(selector)
         .arg(radius)
         .arg(cssColor(AppTheme::primaryButtonColor()));
+}
+
+void restyle(QWidget *w, const QString &css)
+{
+    if (w->styleSheet() != css)
+        w->setStyleSheet(css);
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
+
 // The program-wide display mode: 0 light, any other value dark. Written by the
 // main window; read by every build.
 extern int currentDisplayMode;
@@ -83,3 +85,7 @@ QString filledButtonStyle(const QColor &colour, int radius, const QString &extra
 // such as "QSlider") while it has keyboard focus. Its room is kept in every
 // state, so focus never moves the control's contents.
 QString focusRingStyle(const QString &selector, int radius = 4);
+
+// Sets the style sheet unless the widget has it already: setting one, even the
+// same, polishes the widget and its children again.
+void restyle(QWidget *w, const QString &css);

@@ -3,188 +3,398 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QSaveFile>
-#include <QStringList>
 
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <stdexcept>
+#include <string>
+#include <system_error>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
-#include <zip.h>
 
 namespace {
 
-[[noreturn]] void fail(const QString &why) { throw std::runtime_error(why.toStdString()); }
+constexpr size_t kMaxLinkTarget = 4096;
+// The system's own bound on links followed in one lookup (ELOOP).
+constexpr int kMaxLinkHops = 40;
 
-struct Entry {
-    zip_uint64_t index;
-    QString name;     // as stored, without a trailing "/"
-    bool folder = false;
-    bool link = false;
-    unsigned mode = 0; // unix permission bits, 0 when the archive gives none
-};
+using Parts = std::vector<std::string>;
 
-// The name parts, or a failure for a name that could leave the folder.
-QStringList safeParts(const QString &raw)
+[[noreturn]] void fail(const std::string &why) { throw std::runtime_error(why); }
+
+std::string errorOf(archive *a)
 {
-    QString name = raw;
-    if (name.isEmpty())
-        fail(QStringLiteral("an entry has no name"));
-    if (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')) ||
-        (name.size() > 1 && name.at(1) == QLatin1Char(':')))
-        fail(QStringLiteral("an entry has an absolute name: ") + raw);
-    if (name.contains(QChar(0)))
-        fail(QStringLiteral("an entry's name holds a NUL"));
-    const QStringList parts = name.split(QRegularExpression(QStringLiteral("[/\\\\]")), Qt::SkipEmptyParts);
-    if (parts.isEmpty())
-        fail(QStringLiteral("an entry has no name"));
-    for (const QString &part : parts) {
-        if (part == QLatin1String(".."))
-            fail(QStringLiteral("an entry leaves the folder: ") + raw);
+    const char *text = archive_error_string(a);
+    return text ? text : "unknown error";
+}
+
+// The parts between "/", without empty and "." ones.
+Parts split(const std::string &path)
+{
+    Parts parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        std::string part = path.substr(start, end - start);
+        if (!part.empty() && part != ".")
+            parts.push_back(std::move(part));
+        start = end + 1;
     }
     return parts;
 }
 
-// Whether a link at `parts` pointing to `target` stays inside the folder.
-bool linkStaysInside(const QStringList &parts, const QString &target)
+std::string join(const Parts &parts, size_t count)
 {
-    if (target.isEmpty() || target.startsWith(QLatin1Char('/')) || target.startsWith(QLatin1Char('\\')))
+    std::string out;
+    for (size_t i = 0; i < count; ++i) {
+        if (i)
+            out += '/';
+        out += parts[i];
+    }
+    return out;
+}
+
+struct Entry {
+    std::string name; // its parts joined by "/"
+    Parts parts;
+    int type = 0; // AE_IFREG, AE_IFDIR or AE_IFLNK
+    la_int64_t size = 0;
+    std::string target; // of a link
+    mode_t perm = 0;
+};
+
+// An entry as the archive states it, or a failure for one that is no plain
+// file, folder or link, or whose name could leave the folder.
+Entry describe(archive_entry *header)
+{
+    const char *raw = archive_entry_pathname(header);
+    if (!raw || !*raw)
+        fail("an entry has no name");
+    const std::string name = raw;
+    if (name.front() == '/')
+        fail("an entry has an absolute name: " + name);
+    Entry e;
+    e.parts = split(name);
+    if (e.parts.empty())
+        fail("an entry has no name");
+    if (std::find(e.parts.begin(), e.parts.end(), "..") != e.parts.end())
+        fail("an entry leaves the folder: " + name);
+    e.name = join(e.parts, e.parts.size());
+    if (archive_entry_hardlink(header))
+        fail("an entry is a hard link: " + name);
+    e.type = int(archive_entry_filetype(header));
+    e.perm = archive_entry_perm(header);
+    switch (e.type) {
+    case AE_IFREG:
+        if (!archive_entry_size_is_set(header) || archive_entry_size(header) < 0)
+            fail("an entry states no size: " + name);
+        e.size = archive_entry_size(header);
+        break;
+    case AE_IFDIR:
+        break;
+    case AE_IFLNK: {
+        const char *target = archive_entry_symlink(header);
+        if (!target || !*target)
+            fail("a link has no target: " + name);
+        e.target = target;
+        if (e.target.size() > kMaxLinkTarget)
+            fail("a link target is longer than 4096 bytes: " + name);
+        e.size = la_int64_t(e.target.size());
+        break;
+    }
+    default:
+        fail("an entry is no file, folder or link: " + name);
+    }
+    return e;
+}
+
+using Archive = std::unique_ptr<archive, int (*)(archive *)>;
+
+Archive openZip(const QString &path)
+{
+    Archive reader(archive_read_new(), archive_read_free);
+    if (!reader)
+        fail("out of memory");
+    archive_read_support_format_zip_seekable(reader.get());
+    if (archive_read_open_filename(reader.get(), QFile::encodeName(path).constData(), 65536) != ARCHIVE_OK)
+        fail("not a ZIP archive: " + errorOf(reader.get()));
+    return reader;
+}
+
+// The next entry's header, or null at the end.
+archive_entry *nextHeader(archive *reader)
+{
+    archive_entry *header = nullptr;
+    const int rc = archive_read_next_header(reader, &header);
+    if (rc == ARCHIVE_EOF)
+        return nullptr;
+    if (rc != ARCHIVE_OK)
+        fail("the archive is damaged: " + errorOf(reader));
+    return header;
+}
+
+// Reads every header, without writing, and checks the archive as a whole.
+std::vector<Entry> survey(const QString &zipPath, qint64 maxBytes)
+{
+    enum class Kind { Leaf, Folder, Implied };
+    std::map<std::string, Kind> seen;
+    std::vector<Entry> entries;
+    qint64 total = 0;
+    Archive reader = openZip(zipPath);
+    while (archive_entry *header = nextHeader(reader.get())) {
+        Entry e = describe(header);
+        for (size_t k = 1; k < e.parts.size(); ++k) {
+            const auto [it, added] = seen.try_emplace(join(e.parts, k), Kind::Implied);
+            if (!added && it->second == Kind::Leaf)
+                fail("a name is both a file and a folder: " + it->first);
+        }
+        const auto it = seen.find(e.name);
+        if (it == seen.end())
+            seen.emplace(e.name, e.type == AE_IFDIR ? Kind::Folder : Kind::Leaf);
+        else if (it->second == Kind::Implied && e.type == AE_IFDIR)
+            it->second = Kind::Folder;
+        else if (it->second == Kind::Implied)
+            fail("a name is both a file and a folder: " + e.name);
+        else
+            fail("two entries of one name: " + e.name);
+        if (e.size > maxBytes - total)
+            fail("the archive unpacks to more than " + std::to_string(maxBytes) + " bytes");
+        total += e.size;
+        entries.push_back(std::move(e));
+        if (archive_read_data_skip(reader.get()) != ARCHIVE_OK)
+            fail("the archive is damaged: " + errorOf(reader.get()));
+    }
+    return entries;
+}
+
+// A folder of our own, removed with everything in it (links, not their targets).
+struct Stage {
+    std::string path;
+    explicit Stage(const std::string &parent)
+    {
+        std::string name = parent + "/.updater-unpack-XXXXXX";
+        if (!::mkdtemp(name.data()))
+            fail("cannot create a temporary folder in " + parent + ": " + std::generic_category().message(errno));
+        path = name;
+    }
+    ~Stage()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    Stage(const Stage &) = delete;
+    Stage &operator=(const Stage &) = delete;
+};
+
+void makeFolder(const std::string &path)
+{
+    if (::mkdir(path.c_str(), 0700) != 0)
+        fail("cannot create " + path + ": " + std::generic_category().message(errno));
+}
+
+void writeHeader(archive *writer, const std::string &path, const Entry &e)
+{
+    std::unique_ptr<archive_entry, void (*)(archive_entry *)> out(archive_entry_new(), archive_entry_free);
+    archive_entry_set_pathname(out.get(), path.c_str());
+    archive_entry_set_filetype(out.get(), unsigned(e.type));
+    if (e.type == AE_IFREG) {
+        // Readable and writable by the user; execute and read bits as the archive gives them.
+        archive_entry_set_perm(out.get(), 0600 | (e.perm & 0155));
+        archive_entry_set_size(out.get(), e.size);
+    } else if (e.type == AE_IFDIR) {
+        archive_entry_set_perm(out.get(), 0755);
+    } else {
+        archive_entry_set_perm(out.get(), 0777);
+        archive_entry_set_symlink(out.get(), e.target.c_str());
+    }
+    if (archive_write_header(writer, out.get()) != ARCHIVE_OK)
+        fail("cannot unpack " + e.name + ": " + errorOf(writer));
+}
+
+// Follows the link at `link` (under `root`) as the system would: true when
+// every step stays inside `root` and the last one reaches something there.
+bool endsInside(const std::string &root, const Parts &link)
+{
+    Parts at(link.begin(), link.end() - 1);
+    std::deque<std::string> pending;
+    int hops = 0;
+    const auto follow = [&](const std::string &path) {
+        if (++hops > kMaxLinkHops)
+            return false;
+        std::string target(kMaxLinkTarget + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n <= 0 || size_t(n) > kMaxLinkTarget || target.front() == '/')
+            return false;
+        target.resize(size_t(n));
+        const Parts parts = split(target);
+        pending.insert(pending.begin(), parts.begin(), parts.end());
+        return true;
+    };
+    if (!follow(root + '/' + join(link, link.size())))
         return false;
-    QStringList at = parts.mid(0, parts.size() - 1);
-    for (const QString &part : target.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (part == QLatin1String("."))
-            continue;
-        if (part == QLatin1String("..")) {
-            if (at.isEmpty())
+    while (!pending.empty()) {
+        const std::string part = pending.front();
+        pending.pop_front();
+        if (part == "..") {
+            if (at.empty())
                 return false;
-            at.removeLast();
-        } else {
-            at << part;
+            at.pop_back();
+            continue;
+        }
+        at.push_back(part);
+        const std::string path = root + '/' + join(at, at.size());
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0)
+            return false;
+        if (S_ISLNK(st.st_mode)) {
+            at.pop_back();
+            if (!follow(path))
+                return false;
+        } else if (!pending.empty() && !S_ISDIR(st.st_mode)) {
+            return false;
         }
     }
     return true;
 }
 
-QByteArray readEntry(zip_t *archive, const Entry &e, zip_uint64_t size)
+// Unpacks every entry under `root`, links last, and checks the links.
+void unpack(const QString &zipPath, const std::vector<Entry> &entries, const std::string &root, qint64 maxBytes)
 {
-    zip_file_t *f = zip_fopen_index(archive, e.index, 0);
-    if (!f)
-        fail(QStringLiteral("cannot read ") + e.name + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(archive)));
-    QByteArray data;
-    data.reserve(qsizetype(std::min<zip_uint64_t>(size, 64u << 20)));
-    char buffer[65536];
-    zip_int64_t n;
-    while ((n = zip_fread(f, buffer, sizeof buffer)) > 0)
-        data.append(buffer, qsizetype(n));
-    const bool bad = n < 0 || zip_uint64_t(data.size()) != size;
-    zip_fclose(f);
-    if (bad)
-        fail(QStringLiteral("the archive is damaged at ") + e.name);
-    return data;
+    Archive writer(archive_write_disk_new(), archive_write_free);
+    if (!writer)
+        fail("out of memory");
+    // Names are made absolute under `root`, which holds no link, after the
+    // archive's own names were refused when absolute.
+    archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_SECURE_NODOTDOT);
+    Archive reader = openZip(zipPath);
+    std::vector<char> buffer(65536);
+    std::vector<const Entry *> links;
+    qint64 total = 0;
+    for (const Entry &e : entries) {
+        archive_entry *header = nextHeader(reader.get());
+        if (!header)
+            fail("the archive is damaged: it ends early");
+        const Entry again = describe(header);
+        if (again.name != e.name || again.type != e.type || again.size != e.size)
+            fail("the archive is damaged at " + e.name);
+        if (e.type == AE_IFLNK) {
+            links.push_back(&e);
+            continue;
+        }
+        const std::string path = root + '/' + e.name;
+        writeHeader(writer.get(), path, e);
+        if (e.type == AE_IFREG) {
+            la_int64_t written = 0;
+            for (;;) {
+                // One byte more than is left shows an entry longer than it states.
+                const size_t want = size_t(std::min<la_int64_t>(la_int64_t(buffer.size()), e.size - written + 1));
+                const la_ssize_t n = archive_read_data(reader.get(), buffer.data(), want);
+                if (n < 0)
+                    fail("the archive is damaged at " + e.name + ": " + errorOf(reader.get()));
+                if (n == 0)
+                    break;
+                written += n;
+                total += n;
+                if (written > e.size)
+                    fail("an entry is longer than it states: " + e.name);
+                if (total > maxBytes)
+                    fail("the archive unpacks to more than " + std::to_string(maxBytes) + " bytes");
+                if (archive_write_data(writer.get(), buffer.data(), size_t(n)) != n)
+                    fail("cannot write " + path + ": " + errorOf(writer.get()));
+            }
+            if (written != e.size)
+                fail("the archive is damaged at " + e.name + ": it is shorter than it states");
+        }
+        if (archive_write_finish_entry(writer.get()) != ARCHIVE_OK)
+            fail("cannot unpack " + e.name + ": " + errorOf(writer.get()));
+    }
+    if (nextHeader(reader.get()))
+        fail("the archive is damaged: it holds more entries than it lists");
+    // Made after every file and folder, so no entry was written through one.
+    for (const Entry *e : links) {
+        writeHeader(writer.get(), root + '/' + e->name, *e);
+        if (archive_write_finish_entry(writer.get()) != ARCHIVE_OK)
+            fail("cannot unpack " + e->name + ": " + errorOf(writer.get()));
+    }
+    if (archive_write_close(writer.get()) != ARCHIVE_OK)
+        fail("cannot unpack: " + errorOf(writer.get()));
+    for (const Entry *e : links) {
+        if (!endsInside(root, e->parts))
+            fail("a link leaves the folder: " + e->name + " -> " + e->target);
+    }
+}
+
+// Moves each name from `from` into `to`, what had that name in `to` going to
+// `aside`; on a failure every move made is undone.
+void moveInto(const std::vector<std::string> &names, const std::string &from, const std::string &to,
+              const std::string &aside)
+{
+    struct Move {
+        std::string from, to;
+    };
+    std::vector<Move> done;
+    const auto move = [&](const std::string &a, const std::string &b) {
+        if (::rename(a.c_str(), b.c_str()) == 0) {
+            done.push_back({a, b});
+            return;
+        }
+        const std::string why = std::generic_category().message(errno);
+        for (auto it = done.rbegin(); it != done.rend(); ++it)
+            ::rename(it->to.c_str(), it->from.c_str());
+        fail("cannot move " + a + " to " + b + ": " + why);
+    };
+    for (const std::string &name : names) {
+        struct stat st;
+        if (::lstat((to + '/' + name).c_str(), &st) == 0)
+            move(to + '/' + name, aside + '/' + name);
+        move(from + '/' + name, to + '/' + name);
+    }
 }
 
 } // namespace
 
-void extractZip(const QString &zipPath, const QString &folder, const QSet<QString> &keep)
+void extractZip(const QString &zipPath, const QString &folder, const QSet<QString> &keep, qint64 maxBytes)
 {
-    int code = 0;
-    zip_t *raw = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!raw) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        const QString why = QString::fromUtf8(zip_error_strerror(&error));
-        zip_error_fini(&error);
-        fail(QStringLiteral("not a ZIP archive: ") + why);
-    }
-    std::unique_ptr<zip_t, void (*)(zip_t *)> archive(raw, [](zip_t *z) { zip_discard(z); });
+    // Two pages opened at once must not interleave their moves.
+    static std::mutex oneAtATime;
+    const std::lock_guard<std::mutex> lock(oneAtATime);
+    const std::vector<Entry> entries = survey(zipPath, maxBytes);
 
-    // Every entry is checked before anything is written.
-    const zip_int64_t count = zip_get_num_entries(raw, 0);
-    std::vector<Entry> entries;
-    std::vector<zip_uint64_t> sizes;
-    for (zip_int64_t i = 0; i < count; ++i) {
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(raw, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
-            fail(QStringLiteral("the archive is damaged"));
-        Entry e{zip_uint64_t(i), QString::fromUtf8(st.name)};
-        const QStringList parts = safeParts(e.name);
-        e.folder = e.name.endsWith(QLatin1Char('/'));
-        e.name = parts.join(QLatin1Char('/'));
-        zip_uint8_t opsys = 0;
-        zip_uint32_t attributes = 0;
-        if (zip_file_get_external_attributes(raw, zip_uint64_t(i), 0, &opsys, &attributes) == 0 &&
-            opsys == ZIP_OPSYS_UNIX) {
-            const unsigned mode = attributes >> 16;
-            e.mode = mode & 07777;
-            if ((mode & S_IFMT) == S_IFLNK)
-                e.link = true;
-            else if ((mode & S_IFMT) == S_IFDIR)
-                e.folder = true;
-        }
-        const zip_uint64_t size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
-        if (e.link) {
-            const QString target = QString::fromUtf8(readEntry(raw, e, size));
-            if (!linkStaysInside(parts, target))
-                fail(QStringLiteral("a link leaves the folder: ") + e.name + QStringLiteral(" -> ") + target);
-        }
-        entries.push_back(e);
-        sizes.push_back(size);
-    }
+    if (!QDir().mkpath(folder))
+        fail("cannot create " + folder.toStdString());
+    // Beside the folder's real place, so that the moves stay on one file system.
+    const QString target = QFileInfo(folder).canonicalFilePath();
+    if (target.isEmpty())
+        fail("cannot find " + folder.toStdString());
+    const std::string to = QFile::encodeName(target).toStdString();
+    const Stage stage(QFile::encodeName(QFileInfo(target).path()).toStdString());
+    const std::string root = stage.path + "/new";
+    const std::string aside = stage.path + "/old";
+    makeFolder(root);
+    makeFolder(aside);
+    unpack(zipPath, entries, root, maxBytes);
 
-    const QDir root(folder);
-    if (!root.mkpath(QStringLiteral(".")))
-        fail(QStringLiteral("cannot create ") + folder);
-    for (size_t k = 0; k < entries.size(); ++k) {
-        const Entry &e = entries[k];
-        if (keep.contains(e.name.section(QLatin1Char('/'), 0, 0)))
-            continue;
-        const QString path = root.filePath(e.name);
-        if (e.folder) {
-            if (!root.mkpath(e.name))
-                fail(QStringLiteral("cannot create ") + path);
-            continue;
-        }
-        const QString parent = QFileInfo(path).path();
-        if (!QDir().mkpath(parent))
-            fail(QStringLiteral("cannot create ") + parent);
-        const QByteArray data = readEntry(raw, e, sizes[k]);
-        std::error_code ec;
-        const std::filesystem::path dest = QFile::encodeName(path).toStdString();
-        if (e.link) {
-            const std::filesystem::path temp = dest.string() + ".unpacking";
-            std::filesystem::remove(temp, ec);
-            std::filesystem::create_symlink(data.toStdString(), temp, ec);
-            if (!ec)
-                std::filesystem::rename(temp, dest, ec);
-            if (ec)
-                fail(QStringLiteral("cannot make the link ") + path + QStringLiteral(": ") +
-                     QString::fromStdString(ec.message()));
-            continue;
-        }
-        // A link in the way is replaced, never written through.
-        if (QFileInfo(path).isSymLink())
-            std::filesystem::remove(dest, ec);
-        QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size())
-            fail(QStringLiteral("cannot write ") + path + QStringLiteral(": ") + out.errorString());
-        if (!out.commit())
-            fail(QStringLiteral("cannot write ") + path + QStringLiteral(": ") + out.errorString());
-        if (e.mode) {
-            QFile::Permissions p = QFile::ReadOwner | QFile::WriteOwner;
-            if (e.mode & 0100)
-                p |= QFile::ExeOwner;
-            if (e.mode & 0040)
-                p |= QFile::ReadGroup;
-            if (e.mode & 0010)
-                p |= QFile::ExeGroup;
-            if (e.mode & 0004)
-                p |= QFile::ReadOther;
-            if (e.mode & 0001)
-                p |= QFile::ExeOther;
-            QFile::setPermissions(path, p);
-        }
+    // Every top-level name once, in archive order, but for the kept ones.
+    std::set<std::string> kept;
+    for (const QString &name : keep)
+        kept.insert(QFile::encodeName(name).toStdString());
+    std::vector<std::string> names;
+    for (const Entry &e : entries) {
+        if (kept.insert(e.parts.front()).second)
+            names.push_back(e.parts.front());
     }
+    moveInto(names, root, to, aside);
 }

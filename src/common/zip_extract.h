@@ -2,11 +2,16 @@
 // Unpacks a ZIP archive into one folder, and only into it.
 #include <QSet>
 #include <QString>
+#include <QtGlobal>
 
-// Checks every entry first: an absolute name, a ".." part, an empty name or
-// a link whose target leaves the folder fails the whole unpack before
-// anything is written. Files go to a temporary name and are renamed into
-// place, replacing files of the same names; links are made as links.
-// Entries whose first name part is in `keep` are left as the folder has
-// them. Raises std::runtime_error with the reason.
-void extractZip(const QString &zipPath, const QString &folder, const QSet<QString> &keep = {});
+// Streams every entry into a fresh temporary folder beside `folder`, makes the
+// archive's links last and checks that each resolves inside that temporary
+// folder; only when every entry succeeded are its top-level names moved into
+// `folder`, each replacing what had that name there (never followed). Names
+// in `keep` are left as the folder has them. Refused as a whole: absolute or
+// ".." names, two entries of one name, a name that is both a file and a
+// folder, a link target over 4096 bytes, entries whose stated sizes add up to
+// more than `maxBytes`, an entry longer than it states, a damaged entry. On
+// any failure `folder` is left as it was. Blocks: run it in a worker. Raises
+// std::runtime_error with the reason.
+void extractZip(const QString &zipPath, const QString &folder, const QSet<QString> &keep, qint64 maxBytes);

@@ -1,6 +1,7 @@
 #pragma once
 // Where the program finds its pictures. Paths are relative to the repository
 // root, which is also their place in the resources (":/" + path).
+#include <QPixmap>
 #include <QString>
 
 namespace tavrik::pictures {
@@ -45,5 +46,10 @@ inline QString resource(const QString &assetPath)
 {
     return QStringLiteral(":/") + assetPath;
 }
+
+// The picture of an asset path; null when there is none. Every asset is a
+// PNG: it is read as one, without each image plug-in being loaded to be asked
+// whether it knows the file.
+QPixmap picture(const QString &assetPath);
 
 } // namespace tavrik::pictures

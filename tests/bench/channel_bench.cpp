@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "device/quimbelSetting.h"
+#include "support/bench_stats.h"
 #include "support/channel_rig.h"
 #include "support/loop_meter.h"
 
@@ -15,12 +16,6 @@ namespace {
 
 const QString kPort = QStringLiteral("/dev/cu.usbmodemBENCH");
 constexpr int kRuns = 5;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return (v[v.size() / 2] + v[(v.size() - 1) / 2]) / 2;
-}
 
 class ChannelBench : public testenv::ChannelRigTest {
 protected:

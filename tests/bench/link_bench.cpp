@@ -11,6 +11,7 @@
 
 #include "common/async.h"
 #include "common/func.h"
+#include "support/bench_stats.h"
 #include "support/loop_meter.h"
 #include "support/link_fixture.h"
 
@@ -36,12 +37,6 @@ class LinkBench : public testenv::DeviceLinkTest {
 protected:
     void SetUp() override { SetUpPorts(kConfig); }
 };
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return (v[v.size() / 2] + v[(v.size() - 1) / 2]) / 2;
-}
 
 } // namespace
 

@@ -13,14 +13,23 @@
 #include "common/theme.h"
 #include "common/widget/base_frame.h"
 #include "device/setting_page.h"
+#include "support/bench_stats.h"
 #include "support/screen_rig.h"
 
 namespace {
 
-double median(std::vector<double> v)
+// A machine under load can let the shortened listening window pass before
+// the whole dump is in: the screen is opened again with longer windows, up to
+// four times the program's own, before the bench gives up.
+std::unique_ptr<screenrig::Rig> openUnderLoad(const QString &model, const QString &direction)
 {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    std::string why;
+    for (const double scale : {0.25, 1.0, 4.0}) {
+        if (auto rig = screenrig::tryOpen(model, direction, 0, true, {}, true, scale, &why))
+            return rig;
+    }
+    ADD_FAILURE() << why;
+    return nullptr;
 }
 
 TEST(ScreensBench, RebuildAndLedDrag)
@@ -38,7 +47,7 @@ TEST(ScreensBench, RebuildAndLedDrag)
     std::printf("%-10s %-5s %12s %14s\n", "screen", "dir", "rebuild ms", "LED step ms");
     for (const QString &model : screenrig::models()) {
         for (const QString &direction : screenrig::directions(model)) {
-            auto rig = screenrig::open(model, direction, 0);
+            auto rig = openUnderLoad(model, direction);
             ASSERT_TRUE(rig);
             rig->window->resize(1280, 800);
             rig->window->show();

@@ -1,18 +1,30 @@
-// Eight simulated devices answering at once: the time from the start of the
-// main window to the last card shown, against the protocol pauses of one
-// identification; the time to the first frame; the resident memory.
+// The program started as a user starts it, with eight simulated devices,
+// against a bare window of the same size: the time to the first frame and
+// the resident memory with the cards. Eight devices answering at once: the
+// time from the start of the main window to the last card shown, against the
+// protocol pauses of one identification.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <optional>
 
 #include "common/async.h"
+#include "common/first_paint.h"
 #include "common/func.h"
+#include "support/bench_stats.h"
 #include "support/loop_meter.h"
 #include "common/widget/tn.h"
 #include "device_check.h"
@@ -31,30 +43,111 @@ namespace {
 // 200 after the settings each, and 1000 after writing "ready;".
 constexpr int kIdentificationPausesMs = 200 + 1000 + 200 + 200;
 
-long residentKiB()
+// One start of an executable, as a user starts it, on a home of its own.
+struct Start {
+    double firstFrameMs = -1;
+    long memoryKiB = -1;
+};
+
+// The demo's devices: ten that answer, eight of them with a card.
+int demoDevices()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
+    QFile file(QStringLiteral(TAVRIK_DEMO_DEVICES));
+    if (!file.open(QIODevice::ReadOnly))
         return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
+    int devices = 0;
+    for (const QJsonValue &p : QJsonDocument::fromJson(file.readAll()).object().value("ports").toArray())
+        devices += p.toObject().contains("device");
+    return devices;
 }
 
-class FirstPaint : public QObject {
-public:
-    qint64 at = -1;
-    QElapsedTimer *clock = nullptr;
+// Starts the executable and waits for its first frame and for that many
+// devices to be identified; then its resident memory once the loop has had a
+// moment to settle.
+std::optional<Start> startOnce(const QString &program, int devices, const QString &serverUrl)
+{
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/tavrik-start-XXXXXX"));
+    QDir().mkpath(home.path() + QStringLiteral("/Documents"));
+    QDir().mkpath(home.path() + QStringLiteral("/.runtime"));
+    QFile::setPermissions(home.path() + QStringLiteral("/.runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/.cache"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path() + QStringLiteral("/.runtime"));
+    env.insert(QStringLiteral("LIBSERIALPORT_PATH"), testenv::devsimLibrary());
+    env.insert(QStringLiteral("TAVRIK_DEVSIM_CONFIG"), QStringLiteral(TAVRIK_DEMO_DEVICES));
+    env.insert(QStringLiteral("TAVRIK_SERVER_URL"), serverUrl);
+    env.insert(QStringLiteral("TAVRIK_FIRST_PAINT_REPORT"), QStringLiteral("1"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setStandardErrorFile(QProcess::nullDevice());
 
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint && at < 0)
-            at = clock->elapsed();
-        return false;
+    std::optional<long long> paintNs;
+    int identified = 0;
+    QByteArray pending;
+    QObject::connect(&child, &QProcess::readyReadStandardOutput, [&] {
+        pending += child.readAllStandardOutput();
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QByteArray line = pending.left(end);
+            pending.remove(0, end + 1);
+            if (line.startsWith("firstPaint "))
+                paintNs = line.split(' ').value(1).toLongLong();
+            else if (line.startsWith("deviceConfirm finalize for "))
+                ++identified;
+        }
+    });
+    const long long startNs =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    child.start(program, {});
+    const bool done = waitFor([&] { return paintNs && identified >= devices; }, 120000);
+    std::optional<Start> start;
+    if (done) {
+        testenv::spin(300);
+        start = Start{(*paintNs - startNs) / 1e6,
+                      residentKiB(QStringLiteral("/proc/%1/status").arg(child.processId()))};
     }
-};
+    child.kill();
+    child.waitForFinished();
+    return start;
+}
+
+TEST(ShellBench, StartUpAgainstABareWindow)
+{
+    const QString program = qEnvironmentVariable("TAVRIK_TEST_TOOL");
+    ASSERT_FALSE(program.isEmpty());
+    ASSERT_FALSE(testenv::devsimLibrary().isEmpty());
+    const int devices = demoDevices();
+    ASSERT_GT(devices, 0);
+    testenv::WebServer server;
+    // Taken in turns, so that a load on the machine weighs on both alike; the
+    // first start of each warms the file cache and is not counted.
+    constexpr int kStarts = 7;
+    std::vector<double> bareFrame, toolFrame, bareMemory, toolMemory;
+    for (int i = 0; i <= kStarts; ++i) {
+        const std::optional<Start> bare = startOnce(QStringLiteral(TAVRIK_BARE_WINDOW), 0, server.url());
+        ASSERT_TRUE(bare) << "the bare window showed no frame";
+        const std::optional<Start> tool = startOnce(program, devices, server.url());
+        ASSERT_TRUE(tool) << "the program showed no frame or not all its cards";
+        if (i == 0)
+            continue;
+        bareFrame.push_back(bare->firstFrameMs);
+        toolFrame.push_back(tool->firstFrameMs);
+        bareMemory.push_back(bare->memoryKiB / 1024.0);
+        toolMemory.push_back(tool->memoryKiB / 1024.0);
+    }
+    const double frameRatio = median(toolFrame) / median(bareFrame);
+    const double memoryRatio = median(toolMemory) / median(bareMemory);
+    std::printf("\n== start-up: the program against a bare window (median of %d starts each) ==\n", kStarts);
+    std::printf("first frame:     program %6.1f ms, bare window %6.1f ms: %.2fx (goal <= 2x: %s)\n",
+                median(toolFrame), median(bareFrame), frameRatio, frameRatio <= 2 ? "met" : "missed");
+    std::printf("resident memory: program %6.1f MiB with the demo's cards, bare window %6.1f MiB: %.2fx (goal <= 2x: %s)\n",
+                median(toolMemory), median(bareMemory), memoryRatio, memoryRatio <= 2 ? "met" : "missed");
+}
 
 TEST(ShellBench, EightDevicesIdentifyInParallel)
 {
@@ -70,14 +163,10 @@ TEST(ShellBench, EightDevicesIdentifyInParallel)
     }
     server.set("/product/setting-tool/update.dat", "tool\nVER:24");
     ASSERT_TRUE(load(ports));
-    const long before = residentKiB();
 
     QElapsedTimer clock;
-    FirstPaint paint;
-    paint.clock = &clock;
     clock.start();
     AppWindow window;
-    qApp->installEventFilter(&paint);
     setupWindow(&window);
     window.show();
     ExampleAppState *state = window.home()->state();
@@ -90,8 +179,6 @@ TEST(ShellBench, EightDevicesIdentifyInParallel)
             lastCard = clock.elapsed();
         return done;
     }, 20000));
-    testenv::spin(200);
-    const long after = residentKiB();
 
     int shown = 0;
     for (DeviceCheck *card : window.home()->deviceCards())
@@ -102,9 +189,6 @@ TEST(ShellBench, EightDevicesIdentifyInParallel)
     std::printf("protocol pauses of one identification: %d ms\n", kIdentificationPausesMs);
     std::printf("start to last card shown:              %lld ms (%.2fx one identification; goal <= 1.20x)\n",
                 static_cast<long long>(lastCard), double(lastCard) / kIdentificationPausesMs);
-    std::printf("start to first frame:                  %lld ms\n", static_cast<long long>(paint.at));
-    std::printf("resident memory with the cards:        %.1f MiB (%.1f MiB before the window)\n",
-                after / 1024.0, before / 1024.0);
 }
 
 } // namespace

@@ -9,7 +9,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
-#include <zip.h>
+#include <archive.h>
+#include <archive_entry.h>
 
 #include "common/func.h"
 #include "support/shell_rig.h"
@@ -55,25 +56,36 @@ struct ZipEntry {
     unsigned mode = 0644; // unix permissions
 };
 
-// Writes a ZIP archive with these entries and gives its bytes.
+// Writes a ZIP archive with these entries (deflated, links stored) and gives its bytes.
 inline QByteArray zipOf(const QList<ZipEntry> &entries)
 {
     QTemporaryDir dir;
-    const QByteArray path = QFile::encodeName(dir.path() + "/a.zip");
-    int error = 0;
-    zip_t *z = zip_open(path.constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!z)
-        return {};
-    QList<QByteArray> keep; // libzip reads the buffers at close
+    const QString path = dir.path() + "/a.zip";
+    archive *z = archive_write_new();
+    archive_write_set_format_zip(z);
+    archive_write_zip_set_compression_deflate(z);
+    archive_write_open_filename(z, QFile::encodeName(path).constData());
     for (const ZipEntry &e : entries) {
-        keep << e.data;
-        zip_source_t *src = zip_source_buffer(z, keep.last().constData(), zip_uint64_t(keep.last().size()), 0);
-        const zip_int64_t i = zip_file_add(z, e.name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-        const zip_uint32_t type = e.link ? 0120000u : (e.name.endsWith('/') ? 0040000u : 0100000u);
-        zip_file_set_external_attributes(z, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX, (type | e.mode) << 16);
+        archive_entry *h = archive_entry_new();
+        archive_entry_set_pathname(h, e.name.toUtf8().constData());
+        archive_entry_set_perm(h, e.mode);
+        if (e.link) {
+            archive_entry_set_filetype(h, AE_IFLNK);
+            archive_entry_set_symlink(h, e.data.constData());
+        } else if (e.name.endsWith('/')) {
+            archive_entry_set_filetype(h, AE_IFDIR);
+        } else {
+            archive_entry_set_filetype(h, AE_IFREG);
+            archive_entry_set_size(h, e.data.size());
+        }
+        archive_write_header(z, h);
+        if (!e.link && !e.data.isEmpty())
+            archive_write_data(z, e.data.constData(), size_t(e.data.size()));
+        archive_entry_free(h);
     }
-    zip_close(z);
-    return readFile(QString::fromLocal8Bit(path));
+    archive_write_close(z);
+    archive_write_free(z);
+    return readFile(path);
 }
 
 // The tools an updater archive holds.

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 #include "common/async.h"
 #include "common/widget/page_stack.h"
@@ -123,16 +124,16 @@ struct Rig {
 };
 
 // Opens the model's screen for a simulated device, as the device card does,
-// and waits for its first channel read.
-inline std::unique_ptr<Rig> open(const QString &model, const QString &direction, int mode, bool assigned = true,
-                                 const QJsonObject &extraCells = {}, bool wait = true)
+// and waits for its first channel read; the protocol's pauses go by the
+// delay scale. Null, with the reason in why, when that fails.
+inline std::unique_ptr<Rig> tryOpen(const QString &model, const QString &direction, int mode, bool assigned,
+                                    const QJsonObject &extraCells, bool wait, double delayScale, std::string *why)
 {
     resetModelTables();
-    // The dump is heard for 500 ms x the scale: long enough on a loaded machine.
-    tavrik::setDelayScale(0.25);
+    tavrik::setDelayScale(delayScale);
     const int answer = (direction == "flip" || direction == "lh") ? 1 : 0;
     if (!shellrig::load(QJsonArray{devicePort(model, answer, assigned, mode, extraCells)})) {
-        ADD_FAILURE() << "simulated device: " << shellrig::sim().lastError().toStdString();
+        *why = "simulated device: " + shellrig::sim().lastError().toStdString();
         return nullptr;
     }
     auto rig = std::make_unique<Rig>();
@@ -144,7 +145,7 @@ inline std::unique_ptr<Rig> open(const QString &model, const QString &direction,
     rig->stack->setRoot(new DeviceSetting("tavrik-" + model, direction, portName));
     rig->view = rig->stack->findChild<ChannelScreen *>();
     if (!rig->view) {
-        ADD_FAILURE() << "no channel screen for " << model.toStdString();
+        *why = "no channel screen for " + model.toStdString();
         return nullptr;
     }
     rig->window->resize(1280, 800);
@@ -158,10 +159,22 @@ inline std::unique_ptr<Rig> open(const QString &model, const QString &direction,
                && (!assigned || !rig->core()->keys()->valueOr(lastKey, QString()).isEmpty());
     };
     if (wait && !(rig->waitLoaded() && shellrig::waitFor(arrived))) {
-        ADD_FAILURE() << "the first channel read did not end";
+        *why = "the first channel read did not end";
         return nullptr;
     }
     Rig::settle();
+    return rig;
+}
+
+// As tryOpen at the scale 0.25, where the dump is heard for 125 ms; a failure
+// fails the test.
+inline std::unique_ptr<Rig> open(const QString &model, const QString &direction, int mode, bool assigned = true,
+                                 const QJsonObject &extraCells = {}, bool wait = true)
+{
+    std::string why;
+    std::unique_ptr<Rig> rig = tryOpen(model, direction, mode, assigned, extraCells, wait, 0.25, &why);
+    if (!rig)
+        ADD_FAILURE() << why;
     return rig;
 }
 

@@ -1,0 +1,298 @@
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <stdexcept>
+#include <sys/stat.h>
+
+#include "common/platform/updater_tools.h"
+#include "common/zip_extract.h"
+#include "support/firm_rig.h"
+
+using firmrig::readFile;
+using firmrig::writeFile;
+using firmrig::ZipEntry;
+
+namespace {
+
+constexpr qint64 kCap = 256LL * 1024 * 1024;
+constexpr qint64 kGiB = 1024LL * 1024 * 1024;
+
+// Everything under `root`, links not followed: path -> kind, mode, contents or target.
+std::map<QString, QByteArray> snapshot(const QString &root)
+{
+    std::map<QString, QByteArray> out;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat st;
+        ::lstat(QFile::encodeName(path).constData(), &st);
+        QByteArray v = QByteArray::number(st.st_mode, 8) + ":";
+        if (S_ISLNK(st.st_mode))
+            v += QFile::encodeName(QFileInfo(path).symLinkTarget());
+        else if (S_ISREG(st.st_mode))
+            v += readFile(path);
+        out[path.mid(root.size())] = v;
+    }
+    return out;
+}
+
+// A field of this process's status in bytes, 0 when unknown: "VmRSS" (resident
+// now) or "VmHWM" (its peak since the last reset).
+qint64 memoryField(const QByteArray &key)
+{
+    for (const QByteArray &line : readFile("/proc/self/status").split('\n')) {
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return 0;
+}
+void resetPeakResident()
+{
+    QFile f("/proc/self/clear_refs");
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// A ZIP whose one entry holds `size` zero bytes, written in pieces (about 1 MB for 1 GiB).
+QByteArray zerosArchive(const QString &name, qint64 size)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/z.zip";
+    archive *z = archive_write_new();
+    archive_write_set_format_zip(z);
+    archive_write_zip_set_compression_deflate(z);
+    archive_write_set_options(z, "zip:compression-level=1");
+    archive_write_open_filename(z, QFile::encodeName(path).constData());
+    archive_entry *h = archive_entry_new();
+    archive_entry_set_pathname(h, name.toUtf8().constData());
+    archive_entry_set_filetype(h, AE_IFREG);
+    archive_entry_set_perm(h, 0644);
+    archive_entry_set_size(h, size);
+    archive_write_header(z, h);
+    const QByteArray block(1 << 20, '\0');
+    for (qint64 done = 0; done < size; done += block.size())
+        archive_write_data(z, block.constData(), size_t(std::min<qint64>(block.size(), size - done)));
+    archive_entry_free(h);
+    archive_write_close(z);
+    archive_write_free(z);
+    return readFile(path);
+}
+
+// Offsets of the central and local headers of the entry called `name`.
+struct Headers {
+    int central = -1;
+    int local = -1;
+};
+Headers headersOf(const QByteArray &zip, const QByteArray &name)
+{
+    Headers h;
+    for (int i = zip.indexOf("PK\x01\x02"); i >= 0; i = zip.indexOf("PK\x01\x02", i + 4)) {
+        const auto *p = reinterpret_cast<const uchar *>(zip.constData()) + i;
+        const int nameLength = qFromLittleEndian<quint16>(p + 28);
+        if (zip.mid(i + 46, nameLength) == name) {
+            h.central = i;
+            h.local = int(qFromLittleEndian<quint32>(p + 42));
+        }
+    }
+    return h;
+}
+
+// States another unpacked size for the entry, in every header that gives one.
+QByteArray withStatedSize(QByteArray zip, const QByteArray &name, quint32 size)
+{
+    const Headers h = headersOf(zip, name);
+    auto *p = reinterpret_cast<uchar *>(zip.data());
+    qToLittleEndian<quint32>(size, p + h.central + 24);
+    qToLittleEndian<quint32>(size, p + h.local + 22);
+    if (qFromLittleEndian<quint16>(p + h.local + 6) & 8) { // sizes also follow the data
+        const int data = h.local + 30 + qFromLittleEndian<quint16>(p + h.local + 26) +
+                         qFromLittleEndian<quint16>(p + h.local + 28);
+        int descriptor = data + int(qFromLittleEndian<quint32>(p + h.central + 20));
+        if (zip.mid(descriptor, 4) == "PK\x07\x08")
+            descriptor += 4;
+        qToLittleEndian<quint32>(size, p + descriptor + 8);
+    }
+    return zip;
+}
+
+// Turns the entry into a link whose target is its data.
+QByteArray asLink(QByteArray zip, const QByteArray &name)
+{
+    const Headers h = headersOf(zip, name);
+    qToLittleEndian<quint32>(0120777u << 16, reinterpret_cast<uchar *>(zip.data()) + h.central + 38);
+    return zip;
+}
+
+// Spoils the compressed data of the entry.
+QByteArray damaged(QByteArray zip, const QByteArray &name)
+{
+    const Headers h = headersOf(zip, name);
+    const auto *p = reinterpret_cast<const uchar *>(zip.constData());
+    const int data = h.local + 30 + qFromLittleEndian<quint16>(p + h.local + 26) +
+                     qFromLittleEndian<quint16>(p + h.local + 28);
+    for (int i = 0; i < 4; ++i)
+        zip[data + i] = char(0xff);
+    return zip;
+}
+
+class ZipExtract : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Sentinels at every level a link could climb to, from the updater
+        // folder and from a temporary folder beside it.
+        for (const QString &at : {base.path(), base.path() + "/x", base.path() + "/x/y"})
+            writeFile(at + "/.bashrc", "the user's own\n");
+        writeFile(updater + "/updater.zip", "the downloaded archive");
+        writeFile(updater + "/dfu-util", "old tool");
+        writeFile(updater + "/lib/old", "old library");
+        writeFile(base.path() + "/system/avrdude", "system avrdude");
+        QFile::link(base.path() + "/system/avrdude", updater + "/avrdude"); // as the Linux layer links it
+        writeFile(base.path() + "/outside/kept", "outside");
+        QFile::link(base.path() + "/outside", updater + "/share");
+    }
+
+    // Unpacks the archive saved as updater.zip; the failure's reason, or "".
+    std::string extract(const QByteArray &zip)
+    {
+        writeFile(updater + "/updater.zip", zip);
+        before = snapshot(base.path());
+        try {
+            QSet<QString> keep = UpdaterTools::linkedNames(updater);
+            keep << "updater.zip";
+            extractZip(updater + "/updater.zip", updater, keep, kCap);
+            return {};
+        } catch (const std::runtime_error &e) {
+            return e.what();
+        }
+    }
+
+    QTemporaryDir base;
+    const QString updater = base.path() + "/x/y/updater";
+    std::map<QString, QByteArray> before;
+};
+
+TEST_F(ZipExtract, ArchivesThatCouldWriteOutsideOrClashAreRefusedAndChangeNothing)
+{
+    const QByteArray climb = "b/b/b/../../..";
+    const QList<ZipEntry> tools = firmrig::toolEntries();
+    struct Case {
+        const char *name;
+        QList<ZipEntry> entries;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"a chain of links, then a file below it",
+         tools + QList<ZipEntry>{{"b", ".", true, 0777}, {"home", climb, true, 0777}, {"home/.bashrc", "owned\n"}},
+         "a name is both a file and a folder: home"},
+        {"a file, then a chain of links above it",
+         QList<ZipEntry>{{"home/.bashrc", "owned\n"}, {"b", ".", true, 0777}, {"home", climb, true, 0777}} + tools,
+         "a name is both a file and a folder: home"},
+        {"a chain of links alone", tools + QList<ZipEntry>{{"b", ".", true, 0777}, {"home", climb, true, 0777}},
+         "a link leaves the folder: home -> b/b/b/../../.."},
+        {"a link to a folder, then an entry below the link",
+         tools + QList<ZipEntry>{{"sub/", "", false, 0755}, {"d", "sub", true, 0777}, {"d/x", "below"}},
+         "a name is both a file and a folder: d"},
+        {"a link out of the folder", tools + QList<ZipEntry>{{"etc", "/etc", true, 0777}},
+         "a link leaves the folder: etc -> /etc"},
+        {"a link to nothing", tools + QList<ZipEntry>{{"l", "missing", true, 0777}},
+         "a link leaves the folder: l -> missing"},
+        {"a link through a file", tools + QList<ZipEntry>{{"l", "avrdude.conf/..", true, 0777}},
+         "a link leaves the folder: l -> avrdude.conf/.."},
+        {"a link target over 4096 bytes", tools + QList<ZipEntry>{{"l", QByteArray(4097, 'a'), true, 0777}},
+         "a link target is longer than 4096 bytes: l"},
+        {"two files of one name", tools + QList<ZipEntry>{{"a", "1"}, {"a", "2"}}, "two entries of one name: a"},
+        {"two folders of one name", tools + QList<ZipEntry>{{"a/", "", false, 0755}, {"a/", "", false, 0755}},
+         "two entries of one name: a"},
+        {"a file and a folder of one name", tools + QList<ZipEntry>{{"a", "1"}, {"a/b", "2"}},
+         "a name is both a file and a folder: a"},
+        {"a name with ..", tools + QList<ZipEntry>{{"lib/../../x", "escape"}},
+         "an entry leaves the folder: lib/../../x"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(extract(firmrig::zipOf(c.entries)), c.reason);
+        EXPECT_EQ(snapshot(base.path()), before); // the sentinels and the updater folder, byte for byte
+    }
+}
+
+TEST_F(ZipExtract, OversizedLyingAndDamagedArchivesAreRefusedWithBoundedMemory)
+{
+    const QByteArray gibOfZeros = zerosArchive("zeros", kGiB);
+    ASSERT_LT(gibOfZeros.size(), 8 << 20); // a small archive
+    const QList<ZipEntry> tools = firmrig::toolEntries();
+    QList<ZipEntry> good = tools;
+    good << ZipEntry{"long", QByteArray(65536, 'x')};
+    struct Case {
+        const char *name;
+        QByteArray zip;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"1 GiB of zeros", gibOfZeros, "the archive unpacks to more than 268435456 bytes"},
+        {"1 GiB of zeros stating 1 MiB", withStatedSize(gibOfZeros, "zeros", 1 << 20),
+         "an entry is longer than it states: zeros"},
+        {"a link of 1 GiB", asLink(gibOfZeros, "zeros"),
+         "the archive is damaged: Zip file with oversized link entry"},
+        // The library itself notices the small one's surplus.
+        {"an entry longer than it states", withStatedSize(firmrig::zipOf(good), "long", 100),
+         "the archive is damaged at long: ZIP uncompressed data is wrong size"},
+        {"a damaged entry after good ones", damaged(firmrig::zipOf(good), "long"), "the archive is damaged at long"},
+        {"sizes adding up past the cap",
+         withStatedSize(withStatedSize(firmrig::zipOf(tools + QList<ZipEntry>{{"a", "1"}, {"b", "2"}}), "a",
+                                       quint32(kCap / 2)),
+                        "b", quint32(kCap / 2)),
+         "the archive unpacks to more than 268435456 bytes"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 start = memoryField("VmRSS");
+        resetPeakResident();
+        EXPECT_EQ(extract(c.zip).substr(0, strlen(c.reason)), c.reason);
+        EXPECT_LT(memoryField("VmHWM") - start, 64LL << 20);
+        EXPECT_EQ(snapshot(base.path()), before);
+    }
+}
+
+TEST_F(ZipExtract, TheToolArchiveReplacesWhatItNamesAndKeepsTheSystemsLinks)
+{
+    QList<ZipEntry> entries = firmrig::toolEntries();
+    entries << ZipEntry{"lib/new", "new library"} << ZipEntry{"share/", "", false, 0755}
+            << ZipEntry{"share/x", "shared"} << ZipEntry{"b", ".", true, 0777}
+            << ZipEntry{"lib/tool", "../b/b/dfu-util", true, 0777} << ZipEntry{"updater.zip", "planted"};
+    const QByteArray zip = firmrig::zipOf(entries);
+    ASSERT_EQ(extract(zip), "");
+    EXPECT_EQ(readFile(updater + "/dfu-util"), "#!/bin/sh\nexit 0\n");
+    EXPECT_TRUE(QFileInfo(updater + "/dfu-util").isExecutable());
+    EXPECT_EQ(readFile(updater + "/avrdude.conf"), "# avrdude configuration\n");
+    EXPECT_EQ(readFile(updater + "/updater.zip"), zip);
+    // The system's avrdude stays linked and untouched.
+    EXPECT_EQ(QFileInfo(updater + "/avrdude").symLinkTarget(), base.path() + "/system/avrdude");
+    EXPECT_EQ(readFile(base.path() + "/system/avrdude"), "system avrdude");
+    // A folder of the same name is replaced whole; a link of the same name is replaced, not followed.
+    EXPECT_EQ(QDir(updater + "/lib").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+              (QStringList{"new", "tool"}));
+    EXPECT_FALSE(QFileInfo(updater + "/share").isSymLink());
+    EXPECT_EQ(readFile(updater + "/share/x"), "shared");
+    EXPECT_EQ(QDir(base.path() + "/outside").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"kept"});
+    EXPECT_EQ(readFile(base.path() + "/outside/kept"), "outside");
+    // Links that stay inside are made as links.
+    EXPECT_TRUE(QFileInfo(updater + "/lib/tool").isSymLink());
+    EXPECT_EQ(QFileInfo(updater + "/lib/tool").canonicalFilePath(),
+              QFileInfo(updater + "/dfu-util").canonicalFilePath());
+    EXPECT_TRUE(QFileInfo(updater + "/b").isSymLink());
+    EXPECT_EQ(readFile(updater + "/lib/tool"), "#!/bin/sh\nexit 0\n");
+    // Nothing is left beside the updater folder.
+    EXPECT_EQ(QDir(base.path() + "/x/y").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{".bashrc", "updater"}));
+}
+
+} // namespace
