@@ -14,6 +14,7 @@
 #include "common/theme.h"
 #include "common/widget/dropdown_item.h"
 #include "common/widget/overlay_loading.h"
+#include "common/widget/page_parts.h"
 #include "common/widget/page_stack.h"
 #include "common/widget/tn.h"
 #include "device/picture_paths.h"
@@ -137,8 +138,14 @@ ExampleApp::ExampleApp(QWidget *parent) : BaseFrame(QString(), nullptr, nullptr,
     panel->addWidget(licences_, 0, Qt::AlignHCenter);
     row->addWidget(side_);
 
-    // The device area.
-    auto *area = new QWidget(bodyWidget_);
+    // The device area scrolls by itself; the side panel stays where it is.
+    deviceArea_ = new QScrollArea(bodyWidget_);
+    deviceArea_->setObjectName(QStringLiteral("deviceArea"));
+    deviceArea_->setFrameShape(QFrame::NoFrame);
+    deviceArea_->setWidgetResizable(true);
+    deviceArea_->setFocusPolicy(Qt::NoFocus);
+    styleScrollBars(deviceArea_);
+    auto *area = new QWidget;
     auto *areaColumn = new QVBoxLayout(area);
     areaColumn->setContentsMargins(24, 24, 24, 24);
     areaColumn->setSpacing(8);
@@ -156,7 +163,8 @@ ExampleApp::ExampleApp(QWidget *parent) : BaseFrame(QString(), nullptr, nullptr,
     areaColumn->addWidget(noDevice_);
     areaColumn->addWidget(noDeviceHint_);
     areaColumn->addStretch(1);
-    row->addWidget(area, 1, Qt::AlignTop);
+    deviceArea_->setWidget(area);
+    row->addWidget(deviceArea_, 1);
 
     setBody(bodyWidget_);
     refresh_ = new FloatingButton(glyph::rotate, GlyphStyle::solid, AppTheme::primaryButtonColor());
@@ -237,6 +245,8 @@ void ExampleApp::render()
     language_->setValue(state_->languageValue());
     displayMode_->setValue(state_->displayModeValue());
     refresh_->setColor(AppTheme::primaryButtonColor());
+    fillBackground(deviceArea_->viewport(), AppTheme::pageBackgroundColor());
+    fillBackground(deviceArea_->widget(), AppTheme::pageBackgroundColor());
 
     syncCards();
     const bool found = state_->devicesFound();
@@ -248,7 +258,7 @@ void ExampleApp::render()
     noDeviceHint_->setVisible(!found);
 
     overlay()->setState(state_->isLoading());
-    fitBodyHeight();
+    fitBody();
 }
 
 void ExampleApp::syncCards()
@@ -272,22 +282,28 @@ void ExampleApp::syncCards()
     cards_ = next;
 }
 
-void ExampleApp::fitBodyHeight()
+void ExampleApp::fitBody()
 {
-    // The side panel reaches down to the foot of the page.
-    const int h = scrollArea()->viewport()->height();
-    if (h > 0 && bodyWidget_->minimumHeight() != h)
-        bodyWidget_->setMinimumHeight(h);
+    // The body is the page's own size: the side panel reaches down to the foot
+    // of the page and only the device area scrolls.
+    const QSize viewport = scrollArea()->viewport()->size();
+    if (viewport.isEmpty())
+        return;
+    const QSize least(sidePanelWidth + deviceArea_->widget()->minimumSizeHint().width(),
+                      side_->minimumSizeHint().height());
+    const QSize size = viewport.expandedTo(least);
+    if (bodyWidget_->minimumSize() != size || bodyWidget_->maximumSize() != size)
+        bodyWidget_->setFixedSize(size);
 }
 
 void ExampleApp::resizeEvent(QResizeEvent *event)
 {
     BaseFrame::resizeEvent(event);
-    fitBodyHeight();
+    fitBody();
 }
 
 void ExampleApp::showEvent(QShowEvent *event)
 {
     BaseFrame::showEvent(event);
-    fitBodyHeight();
+    fitBody();
 }

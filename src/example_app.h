@@ -12,6 +12,7 @@ class DeviceCheck;
 class DeviceCheckState;
 class DropdownItem;
 class FloatingButton;
+class QScrollArea;
 class QVBoxLayout;
 class TN;
 
@@ -44,6 +45,8 @@ public:
     QPushButton *licencesLink() const { return licences_; }
     FloatingButton *refreshButton() const { return refresh_; }
     QWidget *sidePanel() const { return side_; }
+    // The scrolling list of cards beside the side panel.
+    QScrollArea *deviceArea() const { return deviceArea_; }
     // The cards shown, in order (Quimbel and Wenlo cards are there but hidden).
     QList<DeviceCheck *> deviceCards() const;
     QList<TN *> noDeviceTexts() const { return {noDevice_, noDeviceHint_}; }
@@ -58,7 +61,7 @@ protected:
 private:
     void render();
     void syncCards();
-    void fitBodyHeight();
+    void fitBody();
     QPushButton *tBtn(const QString &label, char32_t glyph, int style, const QString &address, const QColor &colour);
     QWidget *chooserBox(DropdownItem *chooser);
 
@@ -77,6 +80,7 @@ private:
     QList<QWidget *> chooserBoxes_;
     QPushButton *licences_;
     FloatingButton *refresh_;
+    QScrollArea *deviceArea_;
     QWidget *cardList_;
     QVBoxLayout *cardLayout_;
     TN *noDevice_;

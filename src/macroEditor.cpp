@@ -76,7 +76,9 @@ void MacroStepList::keyPressEvent(QKeyEvent *event)
 
 namespace {
 
-constexpr int kMargin = 20;
+// Four columns and these margins fit 1200 less a scroll bar.
+constexpr int kMargin = 16;
+constexpr int kColumnGap = 20;
 constexpr int kListHeight = 380;
 
 QColor statusColor() { return QColor(0xE5, 0x39, 0x35); }
@@ -232,7 +234,7 @@ void MacroEditor::build()
     body->setObjectName(QStringLiteral("macroEditorBody"));
     auto *columns = new QHBoxLayout(body);
     columns->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
-    columns->setSpacing(24);
+    columns->setSpacing(kColumnGap);
     columns->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QList<QVBoxLayout *> made;
     auto column = [columns, &made] {

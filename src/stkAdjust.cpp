@@ -1,6 +1,7 @@
 #include "stkAdjust.h"
 
 #include <QHBoxLayout>
+#include <algorithm>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -45,7 +46,8 @@ void StickAdjust::build()
     auto *outer = new QHBoxLayout(body);
     outer->setContentsMargins(24, 16, 24, 16);
     auto *page = new QWidget(body);
-    page->setFixedWidth(480);
+    // At least 480; wider when a hint's line needs it.
+    page->setMinimumWidth(480);
     outer->addWidget(page, 0, Qt::AlignTop);
     outer->addStretch(1);
     auto *column = new QVBoxLayout(page);
@@ -109,15 +111,28 @@ void StickAdjust::build()
     setBody(body);
 }
 
+namespace {
+// A hint breaks only where its lines end: Japanese has no spaces, so a wrap
+// at the box's edge would fall inside a word.
+void setHint(TN *hint, const QString &text, const QColor &colour)
+{
+    hint->set(text, 13, 400, colour);
+    int widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, hint->fontMetrics().horizontalAdvance(line));
+    hint->setMinimumWidth(widest + 1);
+}
+} // namespace
+
 void StickAdjust::refresh()
 {
     const Translations &t = currentStrings();
     const QColor text = AppTheme::textColor();
     setTitle(t.stk().title());
     neutral_.heading->set(t.stk().neutralAdjustment(), 18, 700, text);
-    neutral_.hint->set(t.stk().removeFinger(), 13, 400, text);
+    setHint(neutral_.hint, t.stk().removeFinger(), text);
     angle_.heading->set(t.stk().angleAdjustment(), 18, 700, text);
-    angle_.hint->set(t.stk().inputFwd(), 13, 400, text);
+    setHint(angle_.hint, t.stk().inputFwd(), text);
     const QColor green = QColor::fromRgba(kGreen);
     calibration_->setText(t.stk().calibration());
     colourPageButton(calibration_, green);
@@ -129,7 +144,7 @@ void StickAdjust::refresh()
     colourPageButton(backHome_, AppTheme::secondaryButtonColor());
     if (range_) {
         rangeSection_.heading->set(t.stk().rangeAdjustment(), 18, 700, text);
-        rangeSection_.hint->set(t.stk().rangeExp(), 13, 400, text);
+        setHint(rangeSection_.hint, t.stk().rangeExp(), text);
         range_->setText(t.stk().rangeCalibrate());
         colourPageButton(range_, green);
         range_->setEnabled(state_->rangeCountdown() < 1);

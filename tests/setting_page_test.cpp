@@ -110,7 +110,7 @@ TEST_F(SettingPageWidgets, PresetRowsHighlightTheSelectionInGrey)
         EXPECT_EQ(list->item(0)->text(), "alpha");
         EXPECT_EQ(list->item(1)->background().color(), QColor(grey, grey, grey));
         EXPECT_EQ(list->item(0)->background().color().alpha(), 0);
-        EXPECT_EQ(list->item(1)->sizeHint().height(), 30);
+        EXPECT_EQ(list->sizeHintForRow(1), 30);
         EXPECT_EQ(list->size(), QSize(250, 150));
         panel.setPresets({"alpha", "beta", "gamma"}, -1);
         for (int i = 0; i < 3; ++i)

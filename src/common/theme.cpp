@@ -37,6 +37,7 @@ QColor AppTheme::dividerColor() { return pick(0xFF616161, 0xFFE0E0E0); }
 QColor AppTheme::titleBarColor() { return pick(0xFF1F1F1F, 0xFF2196F3); }
 QColor AppTheme::pageBackgroundColor() { return pick(0xFF333333, white); }
 QColor AppTheme::textColor() { return pick(white, black54); }
+QColor AppTheme::disabledButtonColor() { return pick(0xFF616161, disabledButton); }
 
 QColor AppTheme::dropdownTextColor() { return pick(white, black54); }
 QColor AppTheme::dropdownListColor() { return pick(0xFF2D2D2D, white); }

@@ -58,6 +58,9 @@ public:
     static QColor pageBackgroundColor();
     // Ordinary body text on a page: white in dark mode, black at 54 % in light mode.
     static QColor textColor();
+    // A disabled step button: the light grey on a light page, a dim grey on a
+    // dark one, where the light grey would stand out as if enabled.
+    static QColor disabledButtonColor();
 
     // The drop-down.
     static QColor dropdownTextColor();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/const/option_lists.h"
+#include "common/widget/dropdown_item.h"
 #include "device/picture_paths.h"
 #include "i18n/locale_settings.h"
 
@@ -119,18 +120,23 @@ AreaNode modePad(const QString &modeKey, const KeyAreaContext &ctx)
 
 AreaNode senseWork(const KeyAreaContext &ctx)
 {
-    // Level with the Work keys: 40 high with a margin of 3 around each.
-    std::vector<AreaNode> out{title(sensitivity(), 49)};
+    // Level with the Work keys, 40 high with a margin of 3 around each: the
+    // drop-downs centred beside the keys' faces.
+    std::vector<AreaNode> out{title(sensitivity(), 51)};
     addSenseDropdowns(out, ctx, 11);
     return AreaNode::column(std::move(out));
 }
 
 AreaNode senseGame(const KeyAreaContext &ctx)
 {
+    // Level with the Game keys, 35 high with a margin of 3 around each: a
+    // drop-down and 6 below it per key. That leaves no room for a heading
+    // between the Fwd2 drop-down and the four below it; the one above names
+    // the sensitivities.
     std::vector<AreaNode> out{title(QStringLiteral("Fwd2 ") + sensitivity(), 44),
                               AreaNode::dropdown(QStringLiteral("senseFwd2"), arrayFwd2Sensitivity(),
                                                  param(ctx, QStringLiteral("senseFwd2"))),
-                              AreaNode::gap(6), title(sensitivity(), 20)};
+                              AreaNode::gap(6)};
     addSenseDropdowns(out, ctx, 6);
     return AreaNode::column(std::move(out));
 }
@@ -142,8 +148,11 @@ AreaNode sensePad(const KeyAreaContext &ctx)
         {"X ", "senseFwd"}, {"Y ", "senseLeft"}, {"Z ", "senseBwd"}, {"Rz", "senseRight"}};
     for (const auto &[label, name] : rows) {
         const QString n = QString::fromLatin1(name);
+        // As high as the drop-down, its text level with the drop-down's.
         AreaNode l = AreaNode::label(QString::fromLatin1(label), 14, 700);
         l.width = 24;
+        l.height = DropdownItem::boxHeight;
+        l.middle = true;
         out.push_back(AreaNode::row({l, AreaNode::dropdown(n, arraySensitivity(), param(ctx, n))}));
         out.push_back(AreaNode::gap(6));
     }

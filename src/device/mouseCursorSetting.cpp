@@ -19,10 +19,16 @@
 
 namespace {
 constexpr QRgb kRed = 0xFFF44336;
-// A label, a slider with its step buttons and a value text side by side.
-constexpr int kLabelWidth = 100;
-constexpr int kValueWidth = 56;
-constexpr int kColumnWidth = 390;
+// A label, a slider with its step buttons (220) and a value text side by
+// side. Three columns with their margins fit 1200 less a scroll bar; the
+// label holds the longest word of either language ("X速度ブースト") and the
+// value box the longest value text ("12850 ms").
+constexpr int kTextSize = 13;
+constexpr int kLabelWidth = 88;
+constexpr int kValueWidth = 66;
+constexpr int kLineSpacing = 4;
+constexpr int kColumnWidth = 382;
+constexpr int kMargin = 11;
 
 QColor labelColor() { return isDarkMode() ? QColor(Qt::white) : QColor::fromRgba(themecolor::black54); }
 
@@ -76,10 +82,10 @@ void MouseCursorSetting::build()
 {
     auto *body = new QWidget;
     auto *outer = new QVBoxLayout(body);
-    outer->setContentsMargins(24, 16, 24, 16);
+    outer->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     outer->setSpacing(16);
     auto *row = new QHBoxLayout;
-    row->setSpacing(24);
+    row->setSpacing(kMargin);
     outer->addLayout(row);
 
     const std::weak_ptr<MouseCursorSettingState> weak = state_;
@@ -111,7 +117,8 @@ void MouseCursorSetting::build()
         }
         case MouseRow::Kind::Slider: {
             auto *line = new QHBoxLayout;
-            auto *label = new TN(QString(), 14, 400, labelColor(), column);
+            line->setSpacing(kLineSpacing);
+            auto *label = new TN(QString(), kTextSize, 400, labelColor(), column);
             label->setFixedWidth(kLabelWidth);
             label->setWordWrap(true);
             line->addWidget(label);
@@ -128,7 +135,7 @@ void MouseCursorSetting::build()
             } else {
                 line->addStretch(1);
             }
-            auto *value = new TN(QString(), 14, 400, labelColor(), column);
+            auto *value = new TN(QString(), kTextSize, 400, labelColor(), column);
             value->setObjectName(r.name + QStringLiteral("Value"));
             value->setFixedWidth(kValueWidth);
             value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -141,7 +148,7 @@ void MouseCursorSetting::build()
             auto *line = new QHBoxLayout;
             line->setSpacing(4);
             for (const auto &[key, name] : r.checks) {
-                auto *label = new TN(QString(), 14, 400, labelColor(), column);
+                auto *label = new TN(QString(), kTextSize, 400, labelColor(), column);
                 auto *box = new TickBox(QString(), column);
                 box->setObjectName(name);
                 connect(box, &QCheckBox::clicked, this, [weak, name](bool ticked) {
@@ -188,9 +195,9 @@ void MouseCursorSetting::refresh()
     for (const Heading &h : headings_)
         h.label->set(textOf(h.key), 16, 700, labelColor());
     for (const SliderRow &s : sliders_) {
-        s.label->set(s.prefix + textOf(s.labelKey), 14, 400, labelColor());
+        s.label->set(s.prefix + textOf(s.labelKey), kTextSize, 400, labelColor());
         const std::optional<int> v = params.value(s.name);
-        s.value->set(v ? s.valueText(*v) : QString(), 14, 400, labelColor());
+        s.value->set(v ? s.valueText(*v) : QString(), kTextSize, 400, labelColor());
         if (s.slider) {
             s.slider->setAccessibleName(s.label->text());
             s.slider->slider()->setAccessibleName(s.label->text());
@@ -199,7 +206,7 @@ void MouseCursorSetting::refresh()
         }
     }
     for (const Box &b : boxes_) {
-        b.label->set(textOf(b.labelKey), 14, 400, labelColor());
+        b.label->set(textOf(b.labelKey), kTextSize, 400, labelColor());
         b.box->setAccessibleName(b.label->text());
         b.box->setChecked(params.valueOr(b.name, 0) == 1);
         b.box->update();

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSlider>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -16,6 +17,7 @@
 #include "common/widget/base_frame.h"
 #include "common/widget/dropdown_item.h"
 #include "common/widget/overlay_loading.h"
+#include "common/widget/page_parts.h"
 #include "common/widget/tn.h"
 #include "device/picture_paths.h"
 #include "device/view.h"
@@ -52,6 +54,12 @@ constexpr qreal kKeyFont = 12;
 constexpr int kKeyWeight = 500;
 constexpr int kBoxHeight = 110;
 constexpr QSize kSliderSize{150, 25};
+constexpr QSize kSettingButton{100, 35};
+// On the right the keys' own margin of 3 is room enough.
+constexpr int kPageMargin = 8;
+constexpr int kPanelGap = 8;
+// From the end of the LED label's text to the swatch.
+constexpr int kSwatchGap = 6;
 const QString kSeparator = QStringLiteral(" : ");
 const char *const kComponents[] = {"ledR", "ledG", "ledB"};
 
@@ -65,16 +73,26 @@ QColor componentColor(int i)
 
 } // namespace
 
-void styleButton(QPushButton *b, const QColor &fill, int fontSize)
+void styleButton(QPushButton *b, const QColor &fill, int fontSize, int padding)
 {
     b->setFont(TN::standardFont(fontSize, 500));
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 4px;"
-                                    " padding: 4px 10px; min-height: 27px; }"
+    // The ring's room is kept in every state, so focus never moves a neighbour.
+    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: 2px solid transparent;"
+                                    " border-radius: 4px; padding: 2px %4px; min-height: 27px; }"
                                     "QPushButton:pressed { background: %2; }"
                                     "QPushButton:focus { border: 2px solid %3; }")
                          .arg(cssColor(fill), cssColor(fill.darker(115)),
-                              cssColor(isDarkMode() ? QColor(Qt::white) : QColor(Qt::black))));
+                              cssColor(isDarkMode() ? QColor(Qt::white) : QColor(Qt::black)))
+                         .arg(padding));
+}
+
+void keepStatusRoom(TN *status)
+{
+    QSizePolicy keep = status->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    status->setSizePolicy(keep);
+    status->setMinimumHeight(status->fontMetrics().height());
 }
 
 namespace {
@@ -147,6 +165,41 @@ void KeyButton::paintEvent(QPaintEvent *)
 
 // ---------------------------------------------------------------- PresetPanel
 
+namespace {
+constexpr int kRowPadding = 8;
+
+// Paints a preset row itself: the grey of the selected row across the whole
+// row and the name, with none of the style's hover, focus or selection tints.
+class PresetRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QRect row = option.rect;
+        if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget))
+            row.setRight(std::max(row.right(), view->viewport()->width() - 1));
+        const QBrush fill = index.data(Qt::BackgroundRole).value<QBrush>();
+        if (fill.style() != Qt::NoBrush)
+            p->fillRect(row, fill);
+        p->save();
+        p->setFont(option.font);
+        p->setPen(index.data(Qt::ForegroundRole).value<QBrush>().color());
+        p->drawText(option.rect.adjusted(kRowPadding, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                    index.data(Qt::DisplayRole).toString());
+        p->restore();
+    }
+
+    // As wide as the name: the list scrolls sideways only for a name that does not fit.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QFontMetrics fm(option.font);
+        return {2 * kRowPadding + fm.horizontalAdvance(index.data(Qt::DisplayRole).toString()),
+                PresetPanel::rowHeight};
+    }
+};
+} // namespace
+
 QColor PresetPanel::highlightColor() { return isDarkMode() ? QColor(88, 88, 88) : QColor(201, 201, 201); }
 
 PresetPanel::PresetPanel(Actions actions, QWidget *parent) : QWidget(parent), actions_(std::move(actions))
@@ -163,8 +216,10 @@ PresetPanel::PresetPanel(Actions actions, QWidget *parent) : QWidget(parent), ac
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("presetList"));
     list_->setFixedSize(listWidth, listHeight);
-    list_->setUniformItemSizes(true);
     list_->setSelectionMode(QAbstractItemView::NoSelection);
+    list_->setItemDelegate(new PresetRowDelegate(list_));
+    list_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    styleScrollBars(list_);
     list_->setFont(TN::standardFont(12, 400));
     list_->setFocusPolicy(Qt::StrongFocus);
     list_->installEventFilter(this);
@@ -229,8 +284,7 @@ void PresetPanel::setPresets(const QStringList &names, int selected)
         const QSignalBlocker block(list_);
         list_->clear();
         for (const QString &n : names) {
-            auto *item = new QListWidgetItem(n, list_);
-            item->setSizeHint(QSize(listWidth - 4, rowHeight));
+            new QListWidgetItem(n, list_);
         }
     }
     selected_ = selected;
@@ -242,8 +296,7 @@ void PresetPanel::retheme()
     const QColor text = AppTheme::textColor();
     list_->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid %1; background: transparent; color: %2;"
                                         " outline: 0; }"
-                                        "QListWidget:focus { border-color: %3; }"
-                                        "QListWidget::item { padding-left: 8px; }")
+                                        "QListWidget:focus { border-color: %3; }")
                              .arg(cssColor(AppTheme::dividerColor().darker(isDarkMode() ? 70 : 130)),
                                   cssColor(text), cssColor(AppTheme::primaryButtonColor())));
     for (int i = 0; i < list_->count(); ++i) {
@@ -347,7 +400,7 @@ QString AreaNode::shape() const
     QString s = QString::number(int(kind)) + QLatin1Char('|') + id + QLatin1Char('|') + text + QLatin1Char('|')
                 + color.name() + QLatin1Char('|') + QString::number(width) + QLatin1Char('x')
                 + QString::number(height) + QLatin1Char('|') + QString::number(int(alignEnd))
-                + QLatin1Char('|') + QString::number(topOffset) + QLatin1Char('|') + items.join(QLatin1Char(','))
+                + QLatin1Char('|') + QString::number(topOffset) + QString::number(int(middle)) + QLatin1Char('|') + items.join(QLatin1Char(','))
                 + QLatin1Char('|') + QString::number(fontSize) + QLatin1Char('/') + QString::number(fontWeight);
     if (!children.empty()) {
         s += QLatin1Char('(');
@@ -461,8 +514,10 @@ SettingPage::SettingPage(SettingPageActions actions, QWidget *parent) : QWidget(
 {
     setObjectName(QStringLiteral("settingPage"));
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 10, 10, 10);
-    row->setSpacing(16);
+    // The widest screen (the Gallix: the picture's 300 and six keys of 146)
+    // fits 1200 less a scroll bar with these margins.
+    row->setContentsMargins(kPageMargin, 10, 0, 10);
+    row->setSpacing(kPanelGap);
     row->addWidget(buildLeftPanel(), 0, Qt::AlignTop);
 
     auto *right = new QWidget(this);
@@ -475,6 +530,7 @@ SettingPage::SettingPage(SettingPageActions actions, QWidget *parent) : QWidget(
     column->addLayout(keyAreaHolder_);
     status_ = new TN(QString(), 16, 400, QColor(Qt::red), right);
     status_->setObjectName(QStringLiteral("statusLine"));
+    keepStatusRoom(status_);
     column->addWidget(status_);
     column->addStretch(1);
     row->addWidget(right, 0, Qt::AlignTop);
@@ -590,6 +646,7 @@ QWidget *SettingPage::buildConditionPanel()
     channel_ = dropdown(QStringLiteral("channel"));
     mode_ = dropdown(QStringLiteral("mode"));
     mouse_ = menuButton(QStringLiteral("mouseRelatedSetting"), 12);
+    mouse_->setFixedSize(kSettingButton);
     connect(mouse_, &QPushButton::clicked, this, [this] {
         if (actions_.mouseSetting)
             actions_.mouseSetting();
@@ -599,6 +656,7 @@ QWidget *SettingPage::buildConditionPanel()
     auto *led = new QVBoxLayout;
     led->setSpacing(0);
     auto *ledHead = new QHBoxLayout;
+    ledHead->setSpacing(kSwatchGap);
     ledLabel_ = new TN(QString(), 14, 700, headingColor(), conditionBox_);
     swatch_ = new ColorSwatch(conditionBox_);
     ledHead->addWidget(ledLabel_);
@@ -633,6 +691,7 @@ QWidget *SettingPage::buildConditionPanel()
     layoutRow->addWidget(keyboard_);
     layoutColumn->addLayout(layoutRow);
     other_ = menuButton(QStringLiteral("preference"), 12);
+    other_->setFixedSize(kSettingButton);
     connect(other_, &QPushButton::clicked, this, [this] {
         if (actions_.otherSetting)
             actions_.otherSetting();
@@ -719,6 +778,8 @@ void SettingPage::fillConditionPanel(const SettingPageModel &m)
     mouse_->setText(textOf(QStringLiteral("main2.mouseRelatedSetting")));
 
     ledLabel_->set(textOf(QStringLiteral("main2.ledColor")), 14, 700, headingColor());
+    // The label is as wide as its text, so the swatch keeps its distance in both languages.
+    ledLabel_->setFixedWidth(ledLabel_->fontMetrics().horizontalAdvance(ledLabel_->text()));
     int rgb[3];
     for (int i = 0; i < 3; ++i) {
         const int v = paramOf(m, kComponents[i]);
@@ -806,7 +867,7 @@ QWidget *SettingPage::makeNode(const AreaNode &n, QWidget *parent)
             t->setFixedHeight(n.height);
         if (n.width > 0)
             t->setFixedWidth(n.width);
-        t->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        t->setAlignment(Qt::AlignLeft | (n.middle ? Qt::AlignVCenter : Qt::AlignTop));
         leaves_.push_back(t);
         return t;
     }
@@ -891,12 +952,14 @@ void SettingPage::fillKeyArea(const SettingPageModel &m)
 void SettingPage::build(const SettingPageModel &model)
 {
     model_ = model;
+    // The boxes' style sheets first: their repolish puts back the palettes
+    // the texts had before, so the texts take their colours after it.
+    retheme();
     fillLeftPanel(model_);
     fillConditionPanel(model_);
     fillKeyArea(model_);
     status_->set(model_.statusText, 16, 400, QColor(Qt::red));
     status_->setVisible(!model_.statusText.isEmpty());
-    retheme();
     builtOnce_ = true;
     if (OverlayLoading *o = overlay())
         o->setLoading(model_.isLoading);
@@ -913,8 +976,11 @@ void SettingPage::retheme()
                                      .arg(cssColor(dark ? QColor(0x4A, 0x3B, 0x57) : QColor(0xF3, 0xE5, 0xF5))));
     layoutBox_->setStyleSheet(QStringLiteral("QFrame#layoutBox { background: %1; border-radius: 6px; }")
                                   .arg(cssColor(dark ? QColor(0x2F, 0x42, 0x5A) : QColor(0xE3, 0xF2, 0xFD))));
-    for (QPushButton *b : {firmware_, stick_, macro_, clear_, mouse_, other_})
+    for (QPushButton *b : {firmware_, stick_, macro_, clear_})
         styleButton(b, AppTheme::primaryButtonColor(), 12);
+    // 100 by 35: the text takes the room of the padding.
+    for (QPushButton *b : {mouse_, other_})
+        styleButton(b, AppTheme::primaryButtonColor(), 12, 2);
 }
 
 OverlayLoading *pageOverlay(QWidget *page)

@@ -35,7 +35,12 @@ int gammaCorrect(int value);
 int swatchComponent(int value, int factor);
 
 // A settings screen's filled button: white text on the fill, a ring when focused.
-void styleButton(QPushButton *button, const QColor &fill, int fontSize);
+// `padding` is the room beside the text.
+void styleButton(QPushButton *button, const QColor &fill, int fontSize, int padding = 8);
+
+// A status line keeps its room while it is empty or hidden, so that a message
+// moves nothing and brings no scroll bar.
+void keepStatusRoom(TN *status);
 
 // The busy overlay of a settings page: its frame's, or one over the page itself.
 OverlayLoading *pageOverlay(QWidget *page);
@@ -149,6 +154,7 @@ struct AreaNode {
     int height = 0;      // key, picture, gap
     bool alignEnd = false; // column or row: children pushed to the right end
     int topOffset = 0;   // pushed down within its parent row
+    bool middle = false; // text: centred in its height (else at its top)
     std::vector<AreaNode> children;
     QStringList items;   // drop-down entries
     int index = -1;      // drop-down: the stored index (outside items: nothing shown)

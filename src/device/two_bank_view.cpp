@@ -135,6 +135,7 @@ TwoBankView::TwoBankView(std::shared_ptr<TwoBankState> state, QWidget *parent)
     rightHolder->addLayout(rightLayout_);
     status_ = new TN(QString(), 16, 400, QColor(Qt::red), this);
     status_->setObjectName(QStringLiteral("statusLine"));
+    keepStatusRoom(status_);
     rightHolder->addWidget(status_);
     rightHolder->addStretch(1);
     row->addLayout(rightHolder);
@@ -434,8 +435,11 @@ void TwoBankView::rebuildRight()
     keys_.clear();
     choices_.clear();
     slider_ = nullptr;
-    if (right_)
+    if (right_) {
+        // Out of sight at once: until it is deleted it would stand above the new one.
+        right_->hide();
         right_->deleteLater();
+    }
     right_ = new QWidget(this);
     right_->setObjectName(QStringLiteral("rightColumn"));
     auto *column = new QVBoxLayout(right_);

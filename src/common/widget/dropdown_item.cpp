@@ -10,7 +10,7 @@
 #include "common/widget/tn.h"
 
 namespace {
-constexpr int kHeight = 35;
+constexpr int kHeight = DropdownItem::boxHeight;
 constexpr int kArrowBox = 14;
 constexpr int kItemFontSize = 14;
 constexpr int kItemWeight = 400;

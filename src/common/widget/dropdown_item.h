@@ -11,6 +11,8 @@ class DropdownItem : public QComboBox {
     Q_OBJECT
 public:
     using Callback = std::function<void(const QString &name, const QString &text)>;
+    // Every drop-down is this high.
+    static constexpr int boxHeight = 35;
 
     DropdownItem(Callback onChanged, const QString &name, const QStringList &items,
                  std::optional<QString> value, bool underline = false, QWidget *parent = nullptr);

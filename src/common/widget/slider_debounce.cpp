@@ -124,6 +124,8 @@ SliderDebounce::SliderDebounce(double value, double min, double max, int divisio
     }
     setColors(active_, inactive_);
     showShown();
+    if (showButtons_)
+        onDisplayModeChanged(this, [this] { setColors(active_, inactive_); });
 }
 
 SliderDebounce::~SliderDebounce()
@@ -241,7 +243,7 @@ void SliderDebounce::updateButtons()
 {
     if (!showButtons_)
         return;
-    const QColor off = QColor::fromRgba(themecolor::disabledButton);
+    const QColor off = AppTheme::disabledButtonColor();
     const bool down = shown_ > min_;
     const bool up = shown_ < max_;
     minus_->setEnabled(down);
@@ -250,7 +252,14 @@ void SliderDebounce::updateButtons()
         const QColor c = on ? active_ : off;
         if (b->property("color").value<QColor>() != c) {
             b->setProperty("color", c);
-            b->setIcon(glyphIcon(char32_t(b->property("glyph").toUInt()), GlyphStyle::solid, kStepIcon, c));
+            // The disabled form is drawn in the same grey: the style's own
+            // disabled tint would lighten it towards a light palette.
+            const QPixmap glyph = glyphIcon(char32_t(b->property("glyph").toUInt()), GlyphStyle::solid, kStepIcon, c)
+                                      .pixmap(QSize(kStepIcon, kStepIcon), b->devicePixelRatioF());
+            QIcon icon;
+            icon.addPixmap(glyph, QIcon::Normal);
+            icon.addPixmap(glyph, QIcon::Disabled);
+            b->setIcon(icon);
         }
     }
 }

@@ -55,6 +55,8 @@ void TN::set(const QString &text, qreal fontSize, int fontWeight, const QColor &
         fontWeight_ = fontWeight;
         applyFont();
     }
-    if (color != color_)
+    // A style sheet's repolish can put back an earlier palette: compare with
+    // the colour really in use.
+    if (color != color_ || palette().color(QPalette::WindowText) != color)
         setColor(color);
 }
