@@ -1,9 +1,9 @@
 #include "channel_file.h"
 
+#include "common/kept_file.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <exception>
 
@@ -38,17 +38,17 @@ std::optional<QString> entryProcess(const ChannelEntry &entry)
 ChannelFileRead readChannelFile(const QString &path)
 {
     ChannelFileRead read;
-    QFile file(path);
-    if (!file.exists())
+    const tavrik::BoundedRead file = tavrik::readBoundedFile(path, kChannelFileCap);
+    if (file.status == tavrik::BoundedRead::Status::Missing)
         return read;
     read.exists = true;
-    if (!file.open(QIODevice::ReadOnly)) {
-        read.error = QStringLiteral("Cannot read ") + path + QStringLiteral(": ") + file.errorString();
+    if (!file.ok()) {
+        read.error = file.error;
         return read;
     }
     QStringDecoder utf8(QStringDecoder::Utf8,
                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    const QString text = utf8.decode(file.readAll());
+    const QString text = utf8.decode(file.bytes);
     if (utf8.hasError()) {
         read.error = QStringLiteral("Invalid UTF-8 in ") + path;
         return read;
@@ -108,10 +108,5 @@ QString writeChannelFile(const QString &path, const QByteArray &bytes)
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         return QStringLiteral("Cannot create ") + folder;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString();
-    return QString();
+    return tavrik::writeWholeFile(path, bytes);
 }

@@ -36,13 +36,17 @@ struct ChannelFileRead {
     bool ok() const { return exists && error.isEmpty(); }
 };
 
-// Reads and checks the whole file: one object; "enabled" a boolean (missing
-// or null: on); "processes" an array of objects.
+// The largest table read (1 MiB already takes about 85 ms to parse).
+inline constexpr qint64 kChannelFileCap = 256 * 1024;
+
+// Reads and checks the whole file: a regular file of at most kChannelFileCap
+// bytes holding one object; "enabled" a boolean (missing or null: on);
+// "processes" an array of objects.
 ChannelFileRead readChannelFile(const QString &path);
 
 // The file's exact bytes: {"enabled":…,"processes":[…]} without blanks.
 QByteArray channelFileBytes(bool enabled, const QList<ChannelEntry> &processes);
 
-// Replaces the file whole (written beside it, renamed into place), making
-// its folder when needed. Gives an error text, empty on success.
+// Replaces the file whole (written beside it, renamed into place, over a
+// link too), making its folder when needed. Gives an error text, empty on success.
 QString writeChannelFile(const QString &path, const QByteArray &bytes);

@@ -1,6 +1,5 @@
 #include "channel_list_state.h"
 
-#include <QFile>
 #include <QPointer>
 #include <algorithm>
 
@@ -8,6 +7,7 @@
 #include "common/async.h"
 #include "common/console.h"
 #include "common/func.h"
+#include "common/kept_file.h"
 #include "device/device_profile.h"
 #include "device/device_registry.h"
 
@@ -72,9 +72,10 @@ QCoro::Task<> ChannelListState::saveChannelData()
 {
     const QString path = filePath();
     if (keepUnreadableFile_) {
+        // Renamed, not copied: the file may be huge, a pipe or a device, and a
+        // link is kept as the link it is.
         const QString copy = path + QStringLiteral(".bad");
-        QFile::remove(copy);
-        if (!QFile::copy(path, copy)) {
+        if (!tavrik::renameEntry(path, copy)) {
             consolePrint(QStringLiteral("Error saving channel data: cannot keep the unreadable file as ") + copy
                          + QStringLiteral(", so it is left as it is"));
             co_return;

@@ -71,6 +71,6 @@ private:
     bool enabled_ = true;
     bool isLoading_ = false;
     int channelCount_ = 0;
-    // A file that failed to load is copied aside before anything replaces it.
+    // A file that failed to load is renamed aside before anything replaces it.
     bool keepUnreadableFile_ = false;
 };

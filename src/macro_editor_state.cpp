@@ -1,15 +1,13 @@
 #include "macro_editor_state.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QTimer>
 
 #include "common/async.h"
 #include "common/const/option_lists.h"
 #include "device/preset_store.h"
 #include "common/func.h"
+#include "common/kept_file.h"
 #include "common/list_selection.h"
 #include "device/device_profile.h"
 #include "device/device_registry.h"
@@ -325,13 +323,8 @@ bool MacroEditorState::writeFile(const QString &name) const
     const QString folder = folderPath();
     if (!QDir().mkpath(folder))
         return false;
-    QSaveFile file(folder + pathSeparator_ + name);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     const QByteArray bytes = macro::fileText(deviceName_, program()).toUtf8();
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    return tavrik::writeWholeFile(folder + pathSeparator_ + name, bytes).isEmpty();
 }
 
 QCoro::Task<> MacroEditorState::loadFiles()
@@ -343,17 +336,11 @@ QCoro::Task<> MacroEditorState::loadFiles()
     const auto self = weak.lock();
     if (!self)
         co_return;
-    macroFileNames_.clear();
     macroFolder_ = base + pathSeparator_ + QStringLiteral("user") + pathSeparator_ + QStringLiteral("macro") +
                    pathSeparator_ + deviceName_;
-    QDir().mkpath(macroFolder_);
-    const QDir dir(macroFolder_);
-    const QStringList entries =
-        dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
-    for (const QString &entry : entries)
-        macroFileNames_.append(entry.section(QLatin1Char('/'), -1));
-    if (selectedFile_ >= macroFileNames_.size())
-        selectedFile_ = -1;
+    // The selection stays on its file: after the "NN" copy or a "Save as"
+    // a "Save" still writes the file the user picked.
+    tavrik::relistKeepingSelection(macroFolder_, macroFileNames_, selectedFile_);
     emit changed();
     emit filesListed();
 }
@@ -419,13 +406,12 @@ QCoro::Task<> MacroEditorState::readMacroFile()
         co_return;
     const QString path = macroFolder_ + pathSeparator_ + macroFileNames_[selected];
     QString text;
-    // A folder in the listing reads as nothing; so does a file that cannot be read.
-    if (!QFileInfo(path).isDir()) {
-        try {
-            text = co_await ReadFile(path);
-        } catch (const std::exception &) {
-            text.clear();
-        }
+    // A folder, a pipe, a device, an oversized file or one that cannot be
+    // read reads as nothing, which is no macro file.
+    try {
+        text = co_await ReadFile(path, macro::kFileCap);
+    } catch (const std::exception &) {
+        text.clear();
     }
     const auto self = weak.lock();
     if (!self || !shown_)
@@ -462,8 +448,8 @@ QCoro::Task<> MacroEditorState::deleteMacrofile()
     if (selected < 0)
         co_return;
     const QString path = macroFolder_ + pathSeparator_ + macroFileNames_[selected];
-    // Only a file is deleted; a folder in the listing stays.
-    if (QFileInfo(path).isDir() || !QFile::remove(path)) {
+    // A file or a link alone is deleted; a folder in the listing stays.
+    if (!tavrik::removeFileOrLink(path)) {
         textUpdate(currentStrings().main2().writeError(), 5);
         co_return;
     }

@@ -83,6 +83,10 @@ Encoding encode(const DeviceProfile &profile, const Program &program, const QStr
 // joined by "\n" without a line end after the last.
 QString fileText(const QString &deviceName, const Program &program);
 
+// The largest macro file read (a real one is a few kilobytes); a longer one is
+// no macro file.
+inline constexpr qint64 kFileCap = 1024 * 1024;
+
 struct LoadedFile {
     int iterationCount = 0;
     QString iterationText; // line 2 as written

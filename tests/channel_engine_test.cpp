@@ -13,6 +13,7 @@
 #include "main_entry.h"
 #include "support/capture.h"
 #include "support/fake_frontmost.h"
+#include "support/kept_files.h"
 #include "support/shell_rig.h"
 #include "support/test_env.h"
 #include "support/time_bounds.h"
@@ -200,6 +201,9 @@ QByteArray table(const QByteArray &entries, const QByteArray &enabled = "true")
     return "{\"enabled\":" + enabled + ",\"processes\":[" + entries + "]}";
 }
 
+// JSON's own filler: blanks after the object.
+QByteArray blanks(qint64 n) { return QByteArray(n, ' '); }
+
 class Engine : public ::testing::Test {
 protected:
     void SetUp() override
@@ -343,6 +347,33 @@ TEST_F(Engine, EveryPortIsServedAndOneBadFileSpoilsOnlyItsOwn)
         EXPECT_EQ(configs.last().parity, SP_PARITY_NONE);
         EXPECT_EQ(configs.last().stopbits, 1);
         EXPECT_FALSE(sim().state(name).value("open").toBool());
+    }
+}
+
+TEST_F(Engine, OnlyARegularTableUpToTheCapIsRead)
+{
+    const QByteArray valid = table(R"({"process":"Safari","channel":4})");
+    for (const testenv::Oversize kind : testenv::kOversizeCases) {
+        SCOPED_TRACE(testenv::nameOf(kind));
+        ASSERT_TRUE(load(QJsonArray{port(kA, device("tavrik-gallix", 12, 0))}));
+        clearFiles();
+        testenv::putAt(channelFile(kA), kind, valid, 262144, blanks);
+        const qsizetype before = capture.console().size();
+        run("Safari");
+        const QStringList lines = capture.console().mid(before);
+        ASSERT_EQ(lines.size(), 1) << lines.join('|').toStdString();
+        switch (kind) {
+        case testenv::Oversize::ExactlyTheCap:
+            EXPECT_EQ(sim().writes(kA), QStringList{"chlchg04;"});
+            continue;
+        case testenv::Oversize::OneByteMore:
+            EXPECT_EQ(lines[0], "Error reading channel data for " + kA + ": the file is larger than 262144 bytes");
+            break;
+        default:
+            EXPECT_EQ(lines[0], "Error reading channel data for " + kA + ": not a regular file");
+        }
+        EXPECT_TRUE(sim().writes(kA).isEmpty());
+        EXPECT_FALSE(QFileInfo(channelFile(kA) + ".bad").exists() || QFileInfo(channelFile(kA) + ".bad").isSymLink());
     }
 }
 

@@ -11,6 +11,7 @@
 #include "common/ordered_json.h"
 #include "support/capture.h"
 #include "support/fake_frontmost.h"
+#include "support/kept_files.h"
 #include "support/shell_rig.h"
 #include "support/test_env.h"
 
@@ -269,6 +270,67 @@ TEST_F(ChannelTableFile, AMalformedFileThatCannotBeKeptIsLeftAsItIs)
     EXPECT_EQ(readBytes(path() + ".bad"), broken);
     EXPECT_EQ(readBytes(path()),
               QByteArray(R"({"enabled":true,"processes":[{"process":"Default","channel":255},{"process":"Mail","channel":2}]})"));
+}
+
+TEST_F(ChannelTableFile, OnlyARegularFileUpToTheCapIsReadTheRestIsRenamedAside)
+{
+    const QByteArray valid = R"({"enabled":false,"processes":[{"process":"Default","channel":3}]})";
+    const QByteArray off = R"({"enabled":true,"processes":[{"process":"Default","channel":255}]})";
+    for (const testenv::Oversize kind : testenv::kOversizeCases) {
+        SCOPED_TRACE(testenv::nameOf(kind));
+        QFile::remove(path() + ".bad");
+        testenv::putAt(path(), kind, valid, 262144, [](qint64 n) { return QByteArray(n, ' '); });
+        const QByteArray before = kind == testenv::Oversize::LinkToDevZero || kind == testenv::Oversize::Fifo
+            ? QByteArray() : testenv::bytesOf(path());
+        const qsizetype lines = capture.linesStarting("Error loading channel data: ").size();
+        auto state = open();
+        if (kind == testenv::Oversize::ExactlyTheCap) {
+            EXPECT_FALSE(state->enabled());
+            EXPECT_EQ(testenv::bytesOf(path()), before) << "a valid file is not rewritten";
+            EXPECT_FALSE(QFileInfo::exists(path() + ".bad"));
+            continue;
+        }
+        const QStringList said = capture.linesStarting("Error loading channel data: ").mid(lines);
+        EXPECT_EQ(said, QStringList{kind == testenv::Oversize::OneByteMore
+                                        ? "Error loading channel data: the file is larger than 262144 bytes"
+                                        : "Error loading channel data: not a regular file"});
+        // Renamed, not copied: a link stays the link it was, a pipe a pipe.
+        const QFileInfo aside(path() + ".bad");
+        switch (kind) {
+        case testenv::Oversize::OneByteMore: EXPECT_EQ(testenv::bytesOf(path() + ".bad"), before); break;
+        case testenv::Oversize::LinkToDevZero: EXPECT_EQ(aside.symLinkTarget(), "/dev/zero"); break;
+        default: EXPECT_TRUE(aside.exists() && !aside.isFile() && !aside.isDir());
+        }
+        EXPECT_EQ(testenv::bytesOf(path()), off);
+        EXPECT_TRUE(QFileInfo(path()).isFile());
+    }
+}
+
+TEST_F(ChannelTableFile, ASaveOntoALinkReplacesTheLink)
+{
+    // A valid table behind a link is read through it; the next save replaces the link.
+    const QString sentinel = testenv::linkToSentinel(path());
+    const QByteArray table = R"({"enabled":true,"processes":[{"process":"Default","channel":2}]})";
+    {
+        QFile f(sentinel);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(table);
+    }
+    auto state = open();
+    ASSERT_EQ(state->processes().size(), 1);
+    EXPECT_EQ(state->channelText(0), QStringLiteral("CH2"));
+    state->addToListB("Mail");
+    EXPECT_EQ(testenv::bytesOf(sentinel), table);
+    EXPECT_FALSE(QFileInfo(path()).isSymLink());
+    EXPECT_EQ(testenv::bytesOf(path()),
+              QByteArray(R"({"enabled":true,"processes":[{"process":"Default","channel":2},{"process":"Mail","channel":1}]})"));
+    // A link to something that is no table is renamed aside, its target untouched.
+    const QString second = testenv::linkToSentinel(path());
+    QFile::remove(path() + ".bad");
+    state = open();
+    EXPECT_TRUE(QFileInfo(path() + ".bad").isSymLink());
+    testenv::expectSavedBeside(path(), second);
+    EXPECT_EQ(testenv::bytesOf(path()), kFresh);
 }
 
 TEST_F(ChannelTableFile, EveryChangeIsWrittenAtOnce)

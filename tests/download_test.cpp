@@ -6,6 +6,7 @@
 
 #include "common/download.h"
 #include "support/capture.h"
+#include "support/kept_files.h"
 #include "support/test_env.h"
 #include "support/time_bounds.h"
 #include "support/web_server.h"
@@ -162,4 +163,28 @@ TEST(DownloadToFile, TakesHttpsOrLoopbackHttpOnly)
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.error.isEmpty());
     EXPECT_FALSE(QFile::exists(target));
+}
+
+// A firmware file or a tool archive whose name is a link: the download
+// replaces the link and never writes through it; a failed one leaves it.
+TEST(DownloadToFile, ALinkAtTheTargetIsReplacedNotWrittenThrough)
+{
+    testenv::WebServer server;
+    server.set("/ok", testenv::Route{200, "firmware"});
+    server.set("/missing", testenv::Route{404, "no"});
+    const QString folder = testenv::dataFolder() + "/user/firmware/tavrik-gallix";
+    for (const QString name : {QStringLiteral("gallix_v3.hex"), QStringLiteral("updater.zip")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString target = folder + "/" + name;
+        const QString sentinel = testenv::linkToSentinel(target);
+        auto r = testenv::run(tavrik::downloadToFile(server.url() + "/missing", target));
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(QFileInfo(target).isSymLink());
+        r = testenv::run(tavrik::downloadToFile(server.url() + "/ok", target));
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        testenv::expectSavedBeside(target, sentinel);
+        EXPECT_EQ(readAll(target), "firmware");
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"gallix_v3.hex", "updater.zip"}));
 }

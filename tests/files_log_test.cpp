@@ -13,6 +13,7 @@
 #include "common/func.h"
 #include "common/logger.h"
 #include "support/capture.h"
+#include "support/kept_files.h"
 #include "support/test_env.h"
 
 namespace {
@@ -88,6 +89,27 @@ TEST(LogExport, EmptyLogGivesEmptyFileAndLoggerExportsItsOwnEntries)
     EXPECT_EQ(QString::fromUtf8(readBytes(path)), AppLogger::logs().join(QLatin1Char('\n')));
 }
 
+// The export's name stands for this second: links planted at the names of the
+// next few seconds are replaced, their target untouched.
+TEST(LogExport, ALinkAtTheExportNameIsReplacedNotWrittenThrough)
+{
+    QDir().mkpath(testenv::dataFolder());
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList sentinels;
+    for (int s = 0; s < 5; ++s) {
+        const QDateTime t = now.addSecs(s);
+        const QString name = "debug_log_" + QString::number(t.date().year()) + t.toString("MMdd_HHmmss") + ".txt";
+        sentinels << testenv::linkToSentinel(testenv::dataFolder() + "/" + name);
+    }
+    const QString path = testenv::run(exportLogToFile({QStringLiteral("entry")}));
+    EXPECT_EQ(readBytes(path), QByteArray("entry"));
+    const int at = int(sentinels.indexOf(testenv::home() + "/outside/" + QFileInfo(path).fileName() + ".sentinel"));
+    ASSERT_GE(at, 0) << path.toStdString();
+    testenv::expectSavedBeside(path, sentinels[at]);
+    for (const QString &sentinel : sentinels)
+        EXPECT_EQ(testenv::bytesOf(sentinel), testenv::kSentinelBytes);
+}
+
 TEST(LogExport, MissingDataFolderRaisesTheExportError)
 {
     ASSERT_FALSE(QFileInfo::exists(testenv::dataFolder()));
@@ -110,11 +132,11 @@ TEST(Files, DataFolderIsBelowTheDocumentsFolder)
 TEST(Files, ReadFileGivesTheTextOrNothing)
 {
     const QString path = testenv::home() + QStringLiteral("/a.txt");
-    EXPECT_EQ(testenv::run(ReadFile(path)), QString());
+    EXPECT_EQ(testenv::run(ReadFile(path, 1024)), QString());
     writeFile(path, "caf\xc3\xa9\nline;\r\n");
-    EXPECT_EQ(testenv::run(ReadFile(path)), QStringLiteral("café\nline;\r\n"));
+    EXPECT_EQ(testenv::run(ReadFile(path, 1024)), QStringLiteral("café\nline;\r\n"));
     writeFile(path, "bad \xff byte");
-    EXPECT_THROW(testenv::run(ReadFile(path)), std::exception);
+    EXPECT_THROW(testenv::run(ReadFile(path, 1024)), std::exception);
 }
 
 TEST(LegacyFolders, AreMovedIntoUserWithTheirFiles)

@@ -29,6 +29,7 @@
 #include "macroEditor.h"
 #include "macro_editor_state.h"
 #include "support/devsim_client.h"
+#include "support/kept_files.h"
 #include "support/qtry.h"
 #include "support/test_env.h"
 
@@ -718,6 +719,70 @@ TEST_F(Editor, MalformedFilesChangeNothing)
     EXPECT_EQ(state().selectedFile(), int(names.indexOf("a folder")));
 }
 
+// Steps of exactly n bytes (n of 224 or more): lines of 15 and 16 bytes.
+static QByteArray waitSteps(qint64 n)
+{
+    const qint64 longer = n % 15;
+    const qint64 shorter = (n - 16 * longer) / 15;
+    QByteArray out;
+    for (qint64 i = 0; i < shorter; ++i)
+        out += "\nWait msec => 1";
+    for (qint64 i = 0; i < longer; ++i)
+        out += "\nWait msec => 10";
+    return out;
+}
+
+TEST_F(Editor, OnlyARegularFileUpToOneMebibyteLoads)
+{
+    open("tavrik-pirok");
+    for (const testenv::Oversize kind : testenv::kOversizeCases) {
+        SCOPED_TRACE(testenv::nameOf(kind));
+        state().setSteps({"Wait sec => 1"});
+        testenv::putAt(folder() + "/m", kind, "tavrik-pirok\n3\n1\n0\nPress Key => a", 1024 * 1024, waitSteps);
+        relist();
+        ASSERT_EQ(state().macroFileNames(), QStringList{"m"});
+        doubleClickRow(page->fileList(), 0);
+        if (kind == testenv::Oversize::ExactlyTheCap) {
+            QTRY_COMPARE(status(), QString("Macro file loaded."));
+            EXPECT_EQ(state().steps().value(0), "Press Key => a");
+            EXPECT_EQ(state().iterationCount(), 3);
+            continue;
+        }
+        QTRY_COMPARE(status(), QString("Error:\nThe Macro file is not for this device."));
+        EXPECT_EQ(state().steps(), QStringList{"Wait sec => 1"});
+    }
+}
+
+TEST_F(Editor, SavesReplaceALinkAndADeleteRemovesALinkAlone)
+{
+    open("tavrik-gallix");
+    const QString sentinel = testenv::linkToSentinel(folder() + "/linked");
+    const QString second = testenv::linkToSentinel(folder() + "/named");
+    const QString outside = testenv::home() + "/outside-macros";
+    QDir().mkpath(outside + "/inside");
+    ASSERT_TRUE(QFile::link(outside, folder() + "/to-folder"));
+    relist();
+    ASSERT_EQ(state().macroFileNames(), (QStringList{"linked", "named", "to-folder"}));
+    state().setSteps({"Press Key => a"});
+    clickRow(page->fileList(), 0);
+    press("saveButton");
+    EXPECT_EQ(status(), "Macro file saved.");
+    press("saveAsButton");
+    answerText("named");
+    EXPECT_EQ(status(), "Macro file saved.");
+    for (const auto &[name, target] : {std::pair{"linked", sentinel}, std::pair{"named", second}}) {
+        testenv::expectSavedBeside(folder() + "/" + name, target);
+        EXPECT_EQ(fileText(name), "tavrik-gallix\n1\n1\n0\nPress Key => a");
+    }
+    clickRow(page->fileList(), 2);
+    press("deleteButton");
+    answerYesNo(true);
+    EXPECT_EQ(status(), "Macro file deleted.");
+    EXPECT_FALSE(QFileInfo(folder() + "/to-folder").isSymLink());
+    EXPECT_TRUE(QFileInfo(outside + "/inside").isDir());
+    QTRY_COMPARE(state().macroFileNames(), (QStringList{"linked", "named"}));
+}
+
 TEST_F(Editor, AVanishedFileIsNotReportedDeleted)
 {
     open("tavrik-gallix");
@@ -817,6 +882,33 @@ TEST_F(EditorWrite, AButtonWritesItsMacroUnderTheOverlay)
                                                       "30750;", "308001;", "309000;"}));
     QTRY_VERIFY(state().macroFileNames().contains("03"));
     EXPECT_EQ(fileText("03"), "tavrik-pirok\n1\n1\n0\nWrite Key => a\nWait msec => 30");
+}
+
+// The copy saved after a write lands before the selected file in the list;
+// the selection stays on its file, so "Save" writes only that one.
+TEST_F(EditorWrite, TheSelectionStaysOnItsFileAfterTheCopyIsSaved)
+{
+    open("tavrik-pirok", "/dev/ttyLeo");
+    putFile("B_mixed", "tavrik-pirok\n1\n1\n0\nPress Key => b");
+    putFile("F_15", "tavrik-pirok\n1\n1\n0\nPress Key => f");
+    const QString sentinel = testenv::linkToSentinel(folder() + "/02");
+    relist();
+    doubleClickRow(page->fileList(), int(state().macroFileNames().indexOf("B_mixed")));
+    QTRY_COMPARE(status(), QString("Macro file loaded."));
+    state().setSteps({"Write Key => a"});
+    QTest::mouseClick(page->macroButtons()[1], Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QString("Macro has been written."), 30000);
+    QTRY_VERIFY(!QFileInfo(folder() + "/02").isSymLink());
+    testenv::expectSavedBeside(folder() + "/02", sentinel);
+    EXPECT_EQ(fileText("02"), "tavrik-pirok\n1\n1\n0\nWrite Key => a");
+    EXPECT_EQ(state().macroFileNames(), (QStringList{"02", "B_mixed", "F_15"}));
+    EXPECT_EQ(state().selectedFile(), 1);
+    state().setSteps({"Write Key => z"});
+    press("saveButton");
+    EXPECT_EQ(status(), "Macro file saved.");
+    EXPECT_EQ(fileText("B_mixed"), "tavrik-pirok\n1\n1\n0\nWrite Key => z");
+    EXPECT_EQ(fileText("F_15"), "tavrik-pirok\n1\n1\n0\nPress Key => f");
+    EXPECT_EQ(fileText("02"), "tavrik-pirok\n1\n1\n0\nWrite Key => a");
 }
 
 TEST_F(EditorWrite, ThePageClosedMidWriteLetsTheWriteFinish)

@@ -15,6 +15,7 @@
 #include "device/model_tables.h"
 #include "device/rovaneSetting.h"
 #include "support/channel_rig.h"
+#include "support/kept_files.h"
 #include "support/labelled_orders.h"
 #include "support/time_bounds.h"
 
@@ -643,6 +644,25 @@ TEST_F(MultiChannel, SaveWritesTheLabelledText)
     EXPECT_EQ(f->statusText(), "Preset file saved.");
 }
 
+TEST_F(MultiChannel, TheListIsInNameOrderAndTheSelectionStaysOnItsFile)
+{
+    for (const char *n : {"b", "10"})
+        writeFile(folderOf("tavrik-rovane") + "/" + n, "old");
+    auto r = make(Model::Rovane);
+    select(*r, "b");
+    ScreenServices named;
+    named.askText = [](QString, QString) -> QCoro::Task<std::optional<QString>> { co_return QString("2"); };
+    r->setServices(named);
+    // A new file listed before the selected one, then "Save".
+    testenv::run(r->saveAsPresetFile());
+    testenv::run(r->loadFiles());
+    EXPECT_EQ(r->presetFileNames(), (QStringList{"2", "10", "b"}));
+    EXPECT_EQ(r->selectedPreset(), 2);
+    testenv::run(r->savePresetFile());
+    EXPECT_TRUE(testenv::bytesOf(folderOf("tavrik-rovane") + "/b").startsWith("tavrik-rovane\n"));
+    EXPECT_EQ(testenv::bytesOf(folderOf("tavrik-rovane") + "/10"), "old");
+}
+
 TEST_F(MultiChannel, GallixReplayOnChannelSixWritesKeysThenTheChainTwoHundredApart)
 {
     tavrik::setDelayScale(1.0);
@@ -785,6 +805,28 @@ TEST_F(MultiChannel, ReplayRefusals)
         if (c.writes.isEmpty()) {
             EXPECT_TRUE(w.isEmpty());
         }
+        s->close();
+    }
+}
+
+TEST_F(MultiChannel, OnlyARegularFileUpToOneMebibyteIsReplayed)
+{
+    for (const testenv::Oversize kind : testenv::kOversizeCases) {
+        SCOPED_TRACE(testenv::nameOf(kind));
+        const QString path = folderOf("tavrik-fenrik") + "/x";
+        testenv::putAt(path, kind, trackballFile("tavrik-fenrik", fenrikOrder, {{"ledR", "3"}}), 1024 * 1024);
+        auto s = make(Model::Fenrik);
+        readChannel(*s, "1");
+        select(*s, "x");
+        const bool read = kind == testenv::Oversize::ExactlyTheCap;
+        EXPECT_EQ(replay(*s), read ? "Preset file loaded." : "Error:\nThe preset file is not for this device.");
+        EXPECT_FALSE(s->isLoading());
+        if (read) {
+            EXPECT_TRUE(waitForWrites(F, 1 + 80 + 6));
+            EXPECT_EQ(s->params()->value("ledR"), 3);
+        }
+        settle(300);
+        EXPECT_EQ(sim().writes(F).size(), read ? 1 + 80 + 6 : 0);
         s->close();
     }
 }

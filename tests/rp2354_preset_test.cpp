@@ -11,6 +11,7 @@
 #include "device/rovane2Setting.h"
 #include "device/sundra2Setting.h"
 #include "support/channel_rig.h"
+#include "support/kept_files.h"
 #include "support/qtry.h"
 #include "support/test_env.h"
 
@@ -249,6 +250,66 @@ TEST_F(Store, ReadOnlyFolder)
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+TEST_F(Store, SavesReplaceALinkAndNeverWriteThroughIt)
+{
+    const QString linked = folder + "/linked";
+    const QString named = folder + "/named";
+    const QString sentinel = testenv::linkToSentinel(linked);
+    const QString second = testenv::linkToSentinel(named);
+    relist();
+    store->select(int(store->presetFileNames().indexOf("linked")));
+    testenv::run(store->savePresetFile());
+    services = answers(QStringLiteral("named"), std::nullopt);
+    testenv::run(store->saveAsPresetFile());
+    EXPECT_EQ(shown, (QStringList{"Preset file saved.", "Preset file saved."}));
+    testenv::expectSavedBeside(linked, sentinel);
+    testenv::expectSavedBeside(named, second);
+    EXPECT_EQ(readAll(linked), "image");
+    EXPECT_EQ(readAll(named), "image");
+}
+
+TEST_F(Store, ADeleteRemovesALinkToAFolderAlone)
+{
+    const QString outside = testenv::home() + "/outside-folder";
+    QDir().mkpath(outside);
+    writeFile(outside + "/inside", "1");
+    ASSERT_TRUE(QFile::link(outside, folder + "/to-folder"));
+    relist();
+    store->select(int(store->presetFileNames().indexOf("to-folder")));
+    services = answers(std::nullopt, true);
+    testenv::run(store->deletePresetFile());
+    EXPECT_EQ(shown, QStringList{"Preset file deleted."});
+    EXPECT_FALSE(QFileInfo(folder + "/to-folder").isSymLink());
+    EXPECT_EQ(readAll(outside + "/inside"), "1");
+}
+
+TEST_F(Store, ListedInNameOrderTheSelectionStaysOnItsFile)
+{
+    for (const char *n : {"b", "10", "c"})
+        writeFile(folder + "/" + n, "old");
+    relist();
+    EXPECT_EQ(store->presetFileNames(), (QStringList{"10", "b", "c"}));
+    store->select(1);
+    // A new file listed before the selected one, then "Save".
+    services = answers(QStringLiteral("2"), true);
+    testenv::run(store->saveAsPresetFile());
+    QTRY_COMPARE(store->presetFileNames(), (QStringList{"2", "10", "b", "c"}));
+    EXPECT_EQ(store->selectedName(), std::optional<QString>("b"));
+    content = QStringLiteral("fresh");
+    testenv::run(store->savePresetFile());
+    EXPECT_EQ(readAll(folder + "/b"), "fresh");
+    EXPECT_EQ(readAll(folder + "/10"), "old");
+    EXPECT_EQ(readAll(folder + "/c"), "old");
+    // A delete selects the entry that followed, and the listing keeps it there.
+    testenv::run(store->deletePresetFile());
+    QTRY_COMPARE(store->presetFileNames(), (QStringList{"2", "10", "c"}));
+    EXPECT_EQ(store->selectedName(), std::optional<QString>("c"));
+    // A selected entry that goes leaves nothing selected.
+    QFile::remove(folder + "/c");
+    relist();
+    EXPECT_EQ(store->selectedPreset(), -1);
+}
+
 TEST(PresetStoreLifetime, TheStoreOutlivingItsScreenTouchesNothing)
 {
     auto s = Sundra2ViewState::create("tavrik-sundra2", "std", "/dev/none");
@@ -371,6 +432,8 @@ protected:
         s = Sundra2ViewState::create("tavrik-sundra2", "std", kPort);
         testenv::run(s->loadFiles());
         s->params()->insert("channel", 1);
+        // Whatever an earlier case left there (a pipe would block the write).
+        QFile::remove(s->presetFolder() + "/p1");
         writeFile(s->presetFolder() + "/p1", presetText().toUtf8());
         testenv::run(s->loadFiles());
         s->selectPreset(0);
@@ -454,11 +517,48 @@ TEST_F(PresetApply, AnUnreadableFileFailsAsAnUpload)
 {
     SetUpApply();
     const QString path = s->presetFolder() + "/p1";
+    // A link to itself: the system cannot resolve it.
     QFile::remove(path);
-    QDir().mkdir(path); // a folder cannot be read as a file
+    ASSERT_TRUE(QFile::link(path, path));
     testenv::run(s->readPresetFile());
     EXPECT_EQ(s->statusText(), "Fail to write, Please retry.");
     EXPECT_FALSE(s->isLoading());
+    EXPECT_TRUE(sim().writes(kPort).isEmpty());
+}
+
+// Anything but a regular file of at most 64 KiB is no preset image: the apply
+// stops before the port opens.
+TEST_F(PresetApply, OnlyARegularFileUpToSixtyFourKibibytesIsUploaded)
+{
+    const qint64 cap = 64 * 1024;
+    for (const testenv::Oversize kind : testenv::kOversizeCases) {
+        SCOPED_TRACE(testenv::nameOf(kind));
+        SetUpApply();
+        const QString path = s->presetFolder() + "/p1";
+        testenv::putAt(path, kind, presetText().toUtf8(), cap);
+        testenv::run(s->readPresetFile());
+        const QStringList writes = sim().writes(kPort);
+        if (kind == testenv::Oversize::ExactlyTheCap) {
+            EXPECT_EQ(writes.value(0), "FS:WRITE:/remote/preset.dat:65536;");
+            EXPECT_EQ(sim().file(kPort, "/remote/preset.dat"), testenv::bytesOf(path));
+            EXPECT_TRUE(writes.contains("setPreset;"));
+            QTRY_VERIFY_WITH_TIMEOUT(!s->isLoading(), 10000);
+            continue;
+        }
+        EXPECT_EQ(s->statusText(), "Error:The preset file is not for this device.");
+        EXPECT_FALSE(s->isLoading());
+        EXPECT_TRUE(writes.isEmpty()) << writes.join(' ').toStdString();
+        EXPECT_TRUE(sim().events(kPort, "open").isEmpty());
+    }
+    // A folder in the preset's place is no image either.
+    SetUpApply();
+    const QString path = s->presetFolder() + "/p1";
+    QFile::remove(path);
+    QDir().mkdir(path);
+    testenv::run(s->readPresetFile());
+    EXPECT_EQ(s->statusText(), "Error:The preset file is not for this device.");
+    EXPECT_FALSE(s->isLoading());
+    EXPECT_TRUE(sim().writes(kPort).isEmpty());
 }
 
 TEST_F(PresetApply, UnansweredDeviceIsReadBackAllTheSame)

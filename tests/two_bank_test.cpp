@@ -11,6 +11,7 @@
 #include "common/const/key_catalogue.h"
 #include "device/model_tables.h"
 #include "device/two_bank_setting.h"
+#include "support/kept_files.h"
 #include "support/link_fixture.h"
 #include "support/shell_rig.h"
 #include "support/time_bounds.h"
@@ -687,6 +688,35 @@ TEST_F(TwoBankPresets, SaveNeedsASelectionAndOverwritesIt)
     EXPECT_EQ(s->statusText(), "Preset file saved.");
 }
 
+TEST_F(TwoBankPresets, TheListIsInNameOrderAndTheSelectionStaysOnItsFile)
+{
+    auto s = listed<CorvelViewState>("corvel", 5);
+    for (const char *n : {"b", "10"})
+        writeText(presetFolderOf("tavrik-corvel") + "/" + n, "old");
+    select(*s, "b");
+    // A new file listed before the selected one.
+    answers(*s, QString("2"));
+    testenv::run(s->saveAsPresetFile());
+    testenv::run(s->loadFiles());
+    EXPECT_EQ(s->presetFileNames(), (QStringList{"2", "10", "b"}));
+    EXPECT_EQ(s->selectedPreset(), 2);
+    testenv::run(s->savePresetFile());
+    EXPECT_EQ(readText(presetFolderOf("tavrik-corvel") + "/b").split('\n').size(), 32);
+    EXPECT_EQ(readText(presetFolderOf("tavrik-corvel") + "/10"), "old");
+}
+
+TEST_F(TwoBankPresets, ASaveOntoALinkReplacesTheLink)
+{
+    auto s = listed<PirokViewState>("pirok", 41);
+    const QString path = presetFolderOf("tavrik-pirok") + "/linked";
+    const QString sentinel = testenv::linkToSentinel(path);
+    select(*s, "linked");
+    testenv::run(s->savePresetFile());
+    EXPECT_EQ(s->statusText(), "Preset file saved.");
+    testenv::expectSavedBeside(path, sentinel);
+    EXPECT_TRUE(readText(path).startsWith("tavrik-pirok\n"));
+}
+
 TEST_F(TwoBankPresets, UnsafeNamesAreRefused)
 {
     for (const QString &name : {QString("a/b"), QString("."), QString(".."), QString("x") + QChar(0) + "y"}) {
@@ -783,6 +813,22 @@ TEST_F(TwoBankPresets, MalformedOrForeignFilesSendNothing)
     testenv::run(s->readPresetFile());
     EXPECT_EQ(s->statusText(), "Error:The preset file is not for this device.");
     EXPECT_TRUE(commands().isEmpty());
+}
+
+TEST_F(TwoBankPresets, OnlyARegularFileUpToOneMebibyteIsApplied)
+{
+    const QByteArray valid = "tavrik-sundra\n1 :_ a\n2 :_ \n3 :_ \n4 :_ \n5 :_ \nwheelVel :_ 7";
+    for (const testenv::Oversize kind : testenv::kOversizeCases) {
+        SCOPED_TRACE(testenv::nameOf(kind));
+        auto s = listed<SundraViewState>("sundra", 5);
+        testenv::putAt(presetFolderOf("tavrik-sundra") + "/p", kind, valid, 1024 * 1024);
+        select(*s, "p");
+        testenv::run(s->readPresetFile());
+        const bool read = kind == testenv::Oversize::ExactlyTheCap;
+        EXPECT_EQ(s->statusText(), read ? "Preset file loaded." : "Error:The preset file is not for this device.");
+        EXPECT_EQ(commands().size(), read ? 1 + 5 * 4 : 0);
+        EXPECT_FALSE(s->isLoading());
+    }
 }
 
 TEST_F(TwoBankPresets, ApplyingReplaysKeysThenParameters)

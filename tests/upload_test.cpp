@@ -2,6 +2,7 @@
 #include <QFile>
 
 #include "common/func.h"
+#include "support/kept_files.h"
 #include "support/link_fixture.h"
 #include "support/time_bounds.h"
 
@@ -158,6 +159,19 @@ TEST_F(Upload, FailsWithoutFileOrPort)
     EXPECT_FALSE(testenv::run(uploadFile(Pico, localFile(content(10)), "/remote/preset.dat")));
     EXPECT_EQ(capture.console(), QStringList{"Failed to read local file"});
     EXPECT_TRUE(sim().writes(Pico).isEmpty());
+}
+
+TEST_F(Upload, OnlyARegularFileUpToItsCapIsSent)
+{
+    for (const testenv::Oversize kind : testenv::kOversizeCases) {
+        if (kind == testenv::Oversize::ExactlyTheCap)
+            continue; // sent whole by the preset apply's own test
+        SCOPED_TRACE(testenv::nameOf(kind));
+        const QString path = testenv::home() + "/local.dat";
+        testenv::putAt(path, kind, content(10), kUploadFileCap);
+        EXPECT_THROW(testenv::run(uploadFile(Pico, path, "/remote/preset.dat")), std::exception);
+        EXPECT_TRUE(sim().events(Pico).isEmpty());
+    }
 }
 
 TEST_F(Upload, ALibraryErrorEndsTheTransfer)

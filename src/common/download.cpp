@@ -1,5 +1,6 @@
 #include "common/download.h"
 
+#include "common/kept_file.h"
 #include "common/waker.h"
 
 #include <QDeadlineTimer>
@@ -10,7 +11,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QUrl>
 #include <memory>
 
@@ -36,7 +36,8 @@ bool allowedUrl(const QUrl &url)
 // What happens on one reply; the coroutine sleeps until something does.
 class Transfer : public Waker {
 public:
-    QSaveFile file;
+    // Beside the target until committed; a link at the target's name is replaced, never written through.
+    ReplacingFile file;
     bool makeFolder = false;
     QNetworkReply *reply = nullptr;
     qint64 bytes = 0;
@@ -81,7 +82,7 @@ public:
             fail(QStringLiteral("cannot create ") + folder);
             return;
         }
-        if (!file.open(QIODevice::WriteOnly))
+        if (!file.open())
             fail(QStringLiteral("cannot write ") + file.fileName() + QStringLiteral(": ") + file.errorString());
     }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Downloads a file from the web straight into its place on disk: the body is
-// streamed into a QSaveFile as it arrives and committed only when the whole
-// answer was good, so a failed download never touches the file.
+// streamed into a file beside it as it arrives and renamed into place only
+// when the whole answer was good, so a failed download never touches the file.
 #include <QString>
 #include <qcoro/qcorotask.h>
 

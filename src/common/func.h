@@ -36,9 +36,15 @@ QString withTerminator(const QString &command);
 
 // ---- device file upload
 
+// The largest file uploaded: a real preset image is about 2 KB, and 64 KiB
+// already takes about twenty seconds on the wire.
+inline constexpr qint64 kUploadFileCap = 64 * 1024;
 // Uploads a local file to the device's file system; true when the device
-// reported success. Raises when the local file exists but cannot be read.
+// reported success. Raises when the local file exists but cannot be read or
+// is no regular file of at most kUploadFileCap bytes.
 QCoro::Task<bool> uploadFile(QString address, QString localPath, QString remotePath);
+// The same for bytes already read.
+QCoro::Task<bool> uploadData(QString address, QByteArray data, QString remotePath);
 
 // ---- user data folder, files, log
 
@@ -46,8 +52,9 @@ QCoro::Task<bool> uploadFile(QString address, QString localPath, QString remoteP
 QCoro::Task<QString> getCurrentFolder();
 QString currentFolderPath();
 // The whole file as UTF-8 text; "" when it does not exist. Raises on a read
-// error or bytes that are not UTF-8.
-QCoro::Task<QString> ReadFile(QString path);
+// error, bytes that are not UTF-8, or anything but a regular file (after
+// following links) of at most cap bytes.
+QCoro::Task<QString> ReadFile(QString path, qint64 cap);
 // Moves the legacy folders "macro", "firmware", "preset" into "user".
 QCoro::Task<> moveOldFolders();
 // Writes the entries to a new export file in the user data folder and gives

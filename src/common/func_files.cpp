@@ -2,6 +2,7 @@
 #include "common/func.h"
 
 #include "common/console.h"
+#include "common/kept_file.h"
 #include "common/logger.h"
 
 #include <QDateTime>
@@ -9,7 +10,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentRun>
@@ -44,7 +44,9 @@ void moveLegacyFolder(const QString &oldPath, const QString &newPath)
         const QString parent = QFileInfo(target).absolutePath();
         if (!QDir().mkpath(parent))
             throw failure(QStringLiteral("Cannot create ") + parent);
-        if (QFileInfo::exists(target) && !QFile::remove(target))
+        // What stands at the target goes first, a link as the link it is.
+        const QFileInfo there(target);
+        if ((there.exists() || there.isSymLink()) && !tavrik::removeFileOrLink(target))
             throw failure(QStringLiteral("Cannot replace ") + target);
         QFile in(source);
         if (!in.copy(target))
@@ -76,14 +78,14 @@ QString currentFolderPath()
 
 QCoro::Task<QString> getCurrentFolder() { co_return currentFolderPath(); }
 
-QCoro::Task<QString> ReadFile(QString path)
+QCoro::Task<QString> ReadFile(QString path, qint64 cap)
 {
-    QFile file(path);
-    if (!file.exists())
+    const tavrik::BoundedRead read = tavrik::readBoundedFile(path, cap);
+    if (read.status == tavrik::BoundedRead::Status::Missing)
         co_return QString();
-    if (!file.open(QIODevice::ReadOnly))
-        throw failure(QStringLiteral("Cannot read ") + path + QStringLiteral(": ") + file.errorString());
-    co_return decodeUtf8(file.readAll(), path);
+    if (!read.ok())
+        throw failure(read.error);
+    co_return decodeUtf8(read.bytes, path);
 }
 
 QCoro::Task<> moveOldFolders()
@@ -118,12 +120,10 @@ QString writeLogExport(const QStringList &entries)
     const QString name = QStringLiteral("debug_log_") + QString::number(now.date().year()) +
                          now.toString(QStringLiteral("MMdd_HHmmss")) + QStringLiteral(".txt");
     const QString path = folder + QLatin1Char('/') + name;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw failure(QStringLiteral("Failed to export log: ") + path + QStringLiteral(": ") + file.errorString());
-    const QByteArray bytes = entries.join(QLatin1Char('\n')).toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw failure(QStringLiteral("Failed to export log: ") + path + QStringLiteral(": ") + file.errorString());
+    // Written beside and renamed into place: a link of that name is replaced, never written through.
+    const QString error = tavrik::writeWholeFile(path, entries.join(QLatin1Char('\n')).toUtf8());
+    if (!error.isEmpty())
+        throw failure(QStringLiteral("Failed to export log: ") + error);
     return path;
 }
 } // namespace

@@ -3,9 +3,9 @@
 
 #include "common/async.h"
 #include "common/console.h"
+#include "common/kept_file.h"
 #include "common/logger.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 namespace {
@@ -426,17 +426,20 @@ QCoro::Task<bool> transfer(const UploadLink &link, const QByteArray &data, const
 
 QCoro::Task<bool> uploadFile(QString address, QString localPath, QString remotePath)
 {
-    const PortLock lock = co_await PortLock::acquire(address);
-    const PortHandle port(address);
-    QFile file(localPath);
-    if (!file.exists()) {
+    const tavrik::BoundedRead read = tavrik::readBoundedFile(localPath, kUploadFileCap);
+    if (read.status == tavrik::BoundedRead::Status::Missing) {
         consolePrint(QStringLiteral("Failed to read local file"));
         co_return false;
     }
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(("Cannot read " + localPath + ": " + file.errorString()).toStdString());
-    const QByteArray data = file.readAll();
-    file.close();
+    if (!read.ok())
+        throw std::runtime_error(read.error.toStdString());
+    co_return co_await uploadData(address, read.bytes, remotePath);
+}
+
+QCoro::Task<bool> uploadData(QString address, QByteArray data, QString remotePath)
+{
+    const PortLock lock = co_await PortLock::acquire(address);
+    const PortHandle port(address);
     const QString remote = remotePath.startsWith(QLatin1Char('/')) ? remotePath : QLatin1Char('/') + remotePath;
 
     QStringList lines;

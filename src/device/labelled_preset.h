@@ -13,6 +13,10 @@ namespace labelled_preset {
 
 inline const QString separator = QStringLiteral(" :_ ");
 
+// The largest preset file read (a real one is under 2 KB); a longer one is
+// not for any device.
+inline constexpr qint64 kFileCap = 1024 * 1024;
+
 // What one model saves, in file order.
 struct Layout {
     QString deviceId;       // line 0, written in lower case

@@ -1,12 +1,11 @@
 #include "device/multi_channel_setting.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <exception>
 
 #include "common/async.h"
 #include "common/const/option_lists.h"
 #include "common/func.h"
+#include "common/kept_file.h"
 #include "device/model_tables.h"
 #include "device/profiles/profile_lists.h"
 
@@ -125,18 +124,10 @@ std::optional<QString> MultiChannelSettingState::presetContent() const
 
 QCoro::Task<QString> readPresetText(QString path)
 {
-    // A folder, a pipe or a device is no preset (and a pipe would block the read).
-    if (!QFileInfo(path).isFile())
-        co_return QString();
-    try {
-        co_return co_await ReadFile(path);
-    } catch (const std::exception &) {
-        // A read error or bytes that are not UTF-8: read leniently below.
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        co_return QString();
-    co_return QString::fromUtf8(file.readAll());
+    // A folder, a pipe, a device or an oversized file is no preset; bytes
+    // that are not UTF-8 are read leniently.
+    const tavrik::BoundedRead read = tavrik::readBoundedFile(path, labelled_preset::kFileCap);
+    co_return read.ok() ? QString::fromUtf8(read.bytes) : QString();
 }
 
 QCoro::Task<> MultiChannelSettingState::readPresetFile()

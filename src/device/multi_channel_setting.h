@@ -64,6 +64,7 @@ private:
     QList<ReplayStep> chain_;
 };
 
-// The file's text for a replay: anything but a readable file reads as "",
-// bytes that are not UTF-8 are decoded with replacement characters.
+// The file's text for a replay: anything but a readable regular file of at
+// most labelled_preset::kFileCap bytes reads as "", bytes that are not UTF-8
+// are decoded with replacement characters.
 QCoro::Task<QString> readPresetText(QString path);

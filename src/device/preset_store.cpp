@@ -1,12 +1,9 @@
 #include "device/preset_store.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-
 #include "common/async.h"
 #include "common/func.h"
+#include "common/kept_file.h"
+#include "common/list_selection.h"
 #include "i18n/locale_settings.h"
 
 std::shared_ptr<PresetStore> PresetStore::create(QString deviceName, Host host)
@@ -63,28 +60,18 @@ void PresetStore::relist()
 QCoro::Task<> PresetStore::loadFiles()
 {
     const auto keep = shared_from_this();
-    names_ = QStringList();
     const QString base = co_await getCurrentFolder();
     folder_ = base + separator_ + QStringLiteral("user") + separator_ + QStringLiteral("preset") + separator_
         + deviceName_;
-    QDir().mkpath(folder_);
-    // One step: the list is never seen half-filled.
-    names_ = QDir(folder_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                     QDir::Unsorted);
+    // The selection stays on its file, wherever the new listing puts it, so
+    // a later "Save" writes the file the user picked.
+    tavrik::relistKeepingSelection(folder_, names_, selected_);
     rebuild();
 }
 
 bool PresetStore::writeContent(const QString &path, const QString &content) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = content.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return tavrik::writeWholeFile(path, content.toUtf8()).isEmpty();
 }
 
 void PresetStore::saveTo(const QString &path)
@@ -139,18 +126,13 @@ QCoro::Task<> PresetStore::deletePresetFile()
         co_return;
     }
     const QString path = folder_ + separator_ + *name;
-    const QFileInfo info(path);
     // A file or a link, never a folder.
-    const bool removed = (info.isSymLink() || !info.isDir()) && QFile::remove(path);
-    if (!removed) {
+    if (!tavrik::removeFileOrLink(path)) {
         show(QStringLiteral("main2.writeError"));
         co_return;
     }
     names_.removeAt(selected_);
-    if (names_.isEmpty())
-        selected_ = -1;
-    else if (selected_ == names_.size())
-        selected_ -= 1;
+    selected_ = listsel::afterDelete(selected_, int(names_.size()));
     show(QStringLiteral("main2.presetDeleted"));
     relist();
 }

@@ -39,8 +39,9 @@ public:
     std::optional<QString> selectedName() const;
     std::optional<QString> selectedPath() const;
 
-    // Makes sure the folder exists and lists it (file-system order, hidden
-    // entries too, without "." and ".."), replacing the list in one step.
+    // Makes sure the folder exists and lists it (name order, hidden entries
+    // too, without "." and ".."), replacing the list in one step; the
+    // selection stays on the entry of its name, or none when it is gone.
     QCoro::Task<> loadFiles();
     // The content over the selected preset.
     QCoro::Task<> savePresetFile();
@@ -54,7 +55,7 @@ public:
 
 private:
     PresetStore(QString deviceName, Host host);
-    // Writes the content whole (beside, then renamed into place).
+    // Writes the content whole (beside, then renamed into place, over a link too).
     bool writeContent(const QString &path, const QString &content) const;
     // The content to the path, with its message and a new listing.
     void saveTo(const QString &path);

@@ -9,6 +9,7 @@
 #include "common/const/key_catalogue.h"
 #include "common/const/option_lists.h"
 #include "common/func.h"
+#include "common/kept_file.h"
 #include "device/device_registry.h"
 #include "device/labelled_preset.h"
 #include "i18n/locale_settings.h"
@@ -677,13 +678,23 @@ QCoro::Task<> Rp2354SettingMixin::readPresetFile()
     if (!path)
         co_return;
     setLoading(true);
+    // Read before the port opens: a folder, a pipe, a device or an oversized
+    // file is no preset image and nothing reaches the device.
+    const tavrik::BoundedRead read = tavrik::readBoundedFile(*path, kUploadFileCap);
+    if (read.status == tavrik::BoundedRead::Status::NotRegular
+        || read.status == tavrik::BoundedRead::Status::TooLarge) {
+        consolePrint(QStringLiteral("upload:") + read.error);
+        textUpdate(text(QStringLiteral("main2.errDevice")));
+        setLoading(false);
+        co_return;
+    }
     bool ok = false;
-    try {
-        ok = co_await uploadFile(address(), *path, QStringLiteral("/remote/preset.dat"));
-    } catch (const std::exception &e) {
-        // A local file that cannot be read fails as an upload.
-        consolePrint(QStringLiteral("upload:") + QString::fromUtf8(e.what()));
-        ok = false;
+    if (read.ok()) {
+        ok = co_await uploadData(address(), read.bytes, QStringLiteral("/remote/preset.dat"));
+    } else {
+        // A missing file or one that cannot be read fails as an upload.
+        consolePrint(read.status == tavrik::BoundedRead::Status::Missing ? QStringLiteral("Failed to read local file")
+                                                                          : QStringLiteral("upload:") + read.error);
     }
     if (ok)
         ok = co_await SerialWriteCheck(0, address(), QStringLiteral("setPreset;"));

@@ -1,6 +1,5 @@
 // The two-bank preset files: the labelled text on the shared preset store,
 // checked whole before anything reaches the device, and replayed key by key.
-#include <QFileInfo>
 
 #include "common/assignment.h"
 #include "common/async.h"
@@ -185,10 +184,11 @@ QCoro::Task<> TwoBankState::readPresetFile()
     setLoading(true);
     const std::optional<QString> path = store().selectedPath();
     QString text;
-    // A folder in the list reads as nothing; so does a file that cannot be read.
-    if (path && !QFileInfo(*path).isDir()) {
+    // A folder, a pipe, a device, an oversized file or one that cannot be
+    // read reads as nothing, which is no preset.
+    if (path) {
         try {
-            text = co_await ReadFile(*path);
+            text = co_await ReadFile(*path, labelled_preset::kFileCap);
         } catch (const std::exception &e) {
             consolePrint(QStringLiteral("preset not read: ") + QString::fromUtf8(e.what()));
             text.clear();

@@ -1,0 +1,244 @@
+#include "common/kept_file.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tavrik {
+namespace {
+
+QByteArray native(const QString &path) { return QFile::encodeName(path); }
+
+QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+} // namespace
+
+ReplacingFile::ReplacingFile(QString path) : path_(std::move(path)) {}
+
+ReplacingFile::~ReplacingFile() { cancelWriting(); }
+
+void ReplacingFile::fail() { error_ = systemError(errno); }
+
+bool ReplacingFile::open()
+{
+    cancelWriting();
+    error_.clear();
+    const QFileInfo info(path_);
+    if (info.fileName().isEmpty()) {
+        error_ = QStringLiteral("no file name");
+        return false;
+    }
+    const QString folder = info.absolutePath();
+    // A fixed short name, so that a long file name still has room beside it.
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        temp_ = folder + QStringLiteral("/.tavrik-")
+            + QString::number(QRandomGenerator::global()->generate64(), 36) + QStringLiteral(".tmp");
+        fd_ = ::open(native(temp_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd_ < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd_ < 0) {
+        fail();
+        temp_.clear();
+        return false;
+    }
+    // A regular file keeps its permissions; anything else (a link among them)
+    // gives way to a new file with the usual ones.
+    struct stat old {};
+    if (::lstat(native(path_).constData(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(fd_, old.st_mode & 07777);
+    return true;
+}
+
+qint64 ReplacingFile::write(const QByteArray &bytes)
+{
+    if (fd_ < 0) {
+        if (error_.isEmpty())
+            error_ = QStringLiteral("the file is not open");
+        return -1;
+    }
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd_, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            fail();
+            return -1;
+        }
+        done += n;
+    }
+    return done;
+}
+
+bool ReplacingFile::commit()
+{
+    if (fd_ < 0) {
+        if (error_.isEmpty())
+            error_ = QStringLiteral("the file is not open");
+        return false;
+    }
+    bool ok = ::fsync(fd_) == 0;
+    if (!ok)
+        fail();
+    if (::close(fd_) != 0 && ok) {
+        fail();
+        ok = false;
+    }
+    fd_ = -1;
+    // rename() replaces the name itself: a link there is not followed.
+    if (ok && std::rename(native(temp_).constData(), native(path_).constData()) != 0) {
+        fail();
+        ok = false;
+    }
+    if (!ok)
+        ::unlink(native(temp_).constData());
+    temp_.clear();
+    return ok;
+}
+
+void ReplacingFile::cancelWriting()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temp_.isEmpty()) {
+        ::unlink(native(temp_).constData());
+        temp_.clear();
+    }
+}
+
+QString writeWholeFile(const QString &path, const QByteArray &bytes)
+{
+    ReplacingFile file(path);
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.commit())
+        return QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString();
+    return QString();
+}
+
+bool removeFileOrLink(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(native(path).constData(), &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    return ::unlink(native(path).constData()) == 0;
+}
+
+bool renameEntry(const QString &from, const QString &to)
+{
+    return std::rename(native(from).constData(), native(to).constData()) == 0;
+}
+
+BoundedRead readBoundedFile(const QString &path, qint64 cap)
+{
+    BoundedRead read;
+    const QByteArray name = native(path);
+    struct stat st {};
+    // The kind is judged before opening: a device is never opened, a pipe
+    // never waited on.
+    if (::stat(name.constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            read.status = BoundedRead::Status::Missing;
+        } else {
+            read.status = BoundedRead::Status::Failed;
+            read.error = QStringLiteral("Cannot read ") + path + QStringLiteral(": ") + systemError(errno);
+        }
+        return read;
+    }
+    const auto notRegular = [&read] {
+        read.status = BoundedRead::Status::NotRegular;
+        read.error = QStringLiteral("not a regular file");
+        return read;
+    };
+    if (!S_ISREG(st.st_mode))
+        return notRegular();
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        read.status = errno == ENOENT ? BoundedRead::Status::Missing : BoundedRead::Status::Failed;
+        if (read.status == BoundedRead::Status::Failed)
+            read.error = QStringLiteral("Cannot read ") + path + QStringLiteral(": ") + systemError(errno);
+        return read;
+    }
+    // The name may have been given to something else meanwhile: what was opened counts.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return notRegular();
+    }
+    // Reads until the end or one byte past the cap, whatever size was reported.
+    QByteArray bytes;
+    qint64 total = 0;
+    char buffer[65536];
+    for (;;) {
+        const qint64 want = std::min<qint64>(qint64(sizeof buffer), cap + 1 - total);
+        if (want <= 0)
+            break;
+        const ssize_t n = ::read(fd, buffer, size_t(want));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            read.status = BoundedRead::Status::Failed;
+            read.error = QStringLiteral("Cannot read ") + path + QStringLiteral(": ") + systemError(error);
+            return read;
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, n);
+        total += n;
+    }
+    ::close(fd);
+    if (total > cap) {
+        read.status = BoundedRead::Status::TooLarge;
+        read.error = QStringLiteral("the file is larger than %1 bytes").arg(cap);
+        return read;
+    }
+    read.status = BoundedRead::Status::Ok;
+    read.bytes = std::move(bytes);
+    return read;
+}
+
+void sortInNameOrder(QStringList &names)
+{
+    // The user's collation; the "C" locale has none (it compares code units
+    // and ignores the numeric mode), so English stands in for it.
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English);
+    QCollator collator(locale);
+    collator.setNumericMode(true);
+    // Equal under the collation ("a" and "A" in some locales): the code order settles it.
+    std::sort(names.begin(), names.end(), [&collator](const QString &a, const QString &b) {
+        const int c = collator.compare(a, b);
+        return c != 0 ? c < 0 : a < b;
+    });
+}
+
+QStringList listInNameOrder(const QString &folder)
+{
+    QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    sortInNameOrder(names);
+    return names;
+}
+
+void relistKeepingSelection(const QString &folder, QStringList &names, int &selected)
+{
+    QDir().mkpath(folder);
+    const QString name = selected >= 0 && selected < names.size() ? names.at(selected) : QString();
+    names = listInNameOrder(folder);
+    selected = name.isEmpty() ? -1 : int(names.indexOf(name));
+}
+
+} // namespace tavrik

@@ -1,0 +1,79 @@
+#pragma once
+// Files the program keeps in the user data folder: whole writes that never go
+// through a link at the file's own path, deletes that remove a link alone,
+// bounded reads of regular files only, and folder listings in name order.
+// Links among the folders above a file are followed as the system follows them.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace tavrik {
+
+// A file written beside its final name and renamed over it on commit, so an
+// interrupted write leaves the old file and a link at the name is replaced,
+// never written through (QSaveFile follows such a link).
+class ReplacingFile {
+public:
+    explicit ReplacingFile(QString path = QString());
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile &) = delete;
+    ReplacingFile &operator=(const ReplacingFile &) = delete;
+
+    void setFileName(const QString &path) { path_ = path; }
+    const QString &fileName() const { return path_; }
+    bool open();
+    bool isOpen() const { return fd_ >= 0; }
+    // The number of bytes written, or -1 on failure.
+    qint64 write(const QByteArray &bytes);
+    // Flushes the data to disk and renames it into place.
+    bool commit();
+    // Drops what was written; the file at the name stays as it was.
+    void cancelWriting();
+    // Why the last step failed, as the system says it.
+    const QString &errorString() const { return error_; }
+
+private:
+    void fail();
+
+    QString path_;
+    QString temp_;
+    QString error_;
+    int fd_ = -1;
+};
+
+// Replaces the file whole; "Cannot write <path>: <reason>", or empty on success.
+QString writeWholeFile(const QString &path, const QByteArray &bytes);
+
+// Removes a file or a link (the link alone, whatever it points at); a folder
+// stays. False when nothing was removed.
+bool removeFileOrLink(const QString &path);
+
+// Gives an entry a new name in its folder, replacing what had that name; a
+// link is renamed itself. False on failure.
+bool renameEntry(const QString &from, const QString &to);
+
+// A read of a whole kept file, at most cap + 1 bytes of it.
+struct BoundedRead {
+    enum class Status { Ok, Missing, NotRegular, TooLarge, Failed };
+    Status status = Status::Missing;
+    QByteArray bytes;
+    // Why the read gave no content ("the file is larger than 262144 bytes", …).
+    QString error;
+    bool ok() const { return status == Status::Ok; }
+};
+
+// Reads a regular file (after following links) of at most cap bytes. A folder,
+// a pipe, a device or a longer file is refused without reading more than
+// cap + 1 bytes, whatever size the file system reports.
+BoundedRead readBoundedFile(const QString &path, qint64 cap);
+
+// The entries of a folder (files, folders, links and hidden entries; no "."
+// and ".."), in name order: numbers by value, so "2" comes before "10".
+QStringList listInNameOrder(const QString &folder);
+void sortInNameOrder(QStringList &names);
+// Makes the folder when missing and lists it into names in one step; the
+// selected row moves to the entry of the name it had, or to none (-1) when
+// that entry is gone or nothing was selected.
+void relistKeepingSelection(const QString &folder, QStringList &names, int &selected);
+
+} // namespace tavrik

@@ -1,0 +1,212 @@
+// The kept-file helpers on their own: whole writes that replace a link at the
+// file's own name, deletes that remove a link alone, bounded reads of regular
+// files only, and listings in name order.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "common/kept_file.h"
+#include "support/kept_files.h"
+#include "support/test_env.h"
+
+namespace {
+
+using Status = tavrik::BoundedRead::Status;
+
+class KeptFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString test = QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = testenv::dataFolder() + "/kept/" + test;
+        outside = testenv::home() + "/outside/" + test;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QDir().mkpath(outside));
+        sentinel = outside + "/sentinel";
+        testenv::putBytes(sentinel, "keep me");
+    }
+    QStringList entries() const
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                      QDir::Name);
+    }
+
+    QString folder;
+    QString outside;
+    QString sentinel;
+};
+
+TEST_F(KeptFile, AWriteReplacesALinkAndLeavesItsTargetAlone)
+{
+    struct Case {
+        const char *name;
+        QString target;
+    };
+    const QList<Case> cases = {
+        {"a link to a file outside", sentinel},
+        {"a link to a link outside", outside + "/second"},
+        {"a dangling link", outside + "/nothing-here"},
+    };
+    ASSERT_TRUE(QFile::link(sentinel, outside + "/second"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder + "/preset";
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::link(c.target, path));
+        EXPECT_EQ(tavrik::writeWholeFile(path, "saved"), QString());
+        EXPECT_FALSE(QFileInfo(path).isSymLink());
+        EXPECT_TRUE(QFileInfo(path).isFile());
+        EXPECT_EQ(testenv::bytesOf(path), "saved");
+        EXPECT_EQ(testenv::bytesOf(sentinel), "keep me");
+        EXPECT_FALSE(QFileInfo::exists(outside + "/nothing-here"));
+        EXPECT_EQ(entries(), QStringList{"preset"}) << "nothing left beside it";
+    }
+}
+
+TEST_F(KeptFile, FoldersAboveAreFollowedAndARegularFileKeepsItsPermissions)
+{
+    // A data folder that is itself a link is used as the system resolves it.
+    ASSERT_TRUE(QFile::link(outside, folder + "/linked"));
+    EXPECT_EQ(tavrik::writeWholeFile(folder + "/linked/file", "through the folder"), QString());
+    EXPECT_EQ(testenv::bytesOf(outside + "/file"), "through the folder");
+
+    const QString path = folder + "/private";
+    testenv::putBytes(path, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    EXPECT_EQ(tavrik::writeWholeFile(path, "new"), QString());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(testenv::bytesOf(path), "new");
+}
+
+TEST_F(KeptFile, AStreamedWriteTouchesNothingUntilItIsCommitted)
+{
+    const QString path = folder + "/download";
+    ASSERT_TRUE(QFile::link(sentinel, path));
+    {
+        tavrik::ReplacingFile file(path);
+        ASSERT_TRUE(file.open());
+        EXPECT_EQ(file.write("part"), 4);
+        EXPECT_TRUE(QFileInfo(path).isSymLink());
+        file.cancelWriting();
+    }
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(entries(), QStringList{"download"});
+    {
+        // Given up without a word: the destructor drops the data.
+        tavrik::ReplacingFile file(path);
+        ASSERT_TRUE(file.open());
+        file.write("part");
+    }
+    EXPECT_EQ(entries(), QStringList{"download"});
+    tavrik::ReplacingFile file(path);
+    ASSERT_TRUE(file.open());
+    EXPECT_EQ(file.write("whole"), 5);
+    EXPECT_TRUE(file.commit());
+    EXPECT_EQ(testenv::bytesOf(path), "whole");
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(testenv::bytesOf(sentinel), "keep me");
+    // A folder in the file's place refuses the rename and leaves nothing.
+    ASSERT_TRUE(QDir().mkpath(folder + "/adir"));
+    EXPECT_FALSE(tavrik::writeWholeFile(folder + "/adir", "x").isEmpty());
+    EXPECT_TRUE(QFileInfo(folder + "/adir").isDir());
+    EXPECT_EQ(entries(), (QStringList{"adir", "download"}));
+}
+
+TEST_F(KeptFile, ADeleteRemovesALinkAloneAndNeverAFolder)
+{
+    ASSERT_TRUE(QDir().mkpath(outside + "/dir/inside"));
+    ASSERT_TRUE(QFile::link(outside + "/dir", folder + "/to-folder"));
+    ASSERT_TRUE(QFile::link(sentinel, folder + "/to-file"));
+    ASSERT_TRUE(QFile::link(outside + "/none", folder + "/dangling"));
+    ASSERT_TRUE(QDir().mkpath(folder + "/real-folder"));
+    testenv::putBytes(folder + "/plain", "x");
+    for (const char *name : {"to-folder", "to-file", "dangling", "plain"})
+        EXPECT_TRUE(tavrik::removeFileOrLink(folder + "/" + name)) << name;
+    EXPECT_FALSE(tavrik::removeFileOrLink(folder + "/real-folder"));
+    EXPECT_FALSE(tavrik::removeFileOrLink(folder + "/missing"));
+    EXPECT_EQ(entries(), QStringList{"real-folder"});
+    EXPECT_TRUE(QFileInfo(outside + "/dir/inside").isDir());
+    EXPECT_EQ(testenv::bytesOf(sentinel), "keep me");
+}
+
+TEST_F(KeptFile, BoundedReadsTakeRegularFilesUpToTheirCap)
+{
+    const qint64 cap = 4096;
+    testenv::putBytes(outside + "/exact", QByteArray(cap, 'a'));
+    testenv::putBytes(outside + "/over", QByteArray(cap + 1, 'a'));
+    testenv::putBytes(outside + "/far-over", QByteArray(10 * cap, 'a'));
+    ASSERT_TRUE(QFile::link(outside + "/exact", folder + "/link-to-exact"));
+    ASSERT_TRUE(QFile::link("/dev/zero", folder + "/zero"));
+    ASSERT_TRUE(QFile::link(outside, folder + "/link-to-folder"));
+    ASSERT_TRUE(QFile::link(outside + "/none", folder + "/dangling"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/fifo").constData(), 0600), 0);
+    struct Case {
+        QString path;
+        Status status;
+        QString error;
+    };
+    const QString larger = QStringLiteral("the file is larger than 4096 bytes");
+    const QString notRegular = QStringLiteral("not a regular file");
+    const QList<Case> cases = {
+        {outside + "/exact", Status::Ok, {}},
+        {folder + "/link-to-exact", Status::Ok, {}},
+        {outside + "/over", Status::TooLarge, larger},
+        {outside + "/far-over", Status::TooLarge, larger},
+        {folder + "/zero", Status::NotRegular, notRegular},
+        {"/dev/null", Status::NotRegular, notRegular},
+        {folder + "/fifo", Status::NotRegular, notRegular},
+        {folder + "/link-to-folder", Status::NotRegular, notRegular},
+        {folder + "/dangling", Status::Missing, {}},
+        {folder + "/missing", Status::Missing, {}},
+    };
+    for (const Case &c : cases) {
+        const tavrik::BoundedRead read = tavrik::readBoundedFile(c.path, cap);
+        EXPECT_EQ(read.status, c.status) << c.path.toStdString();
+        EXPECT_EQ(read.error, c.error) << c.path.toStdString();
+        EXPECT_EQ(read.bytes, c.status == Status::Ok ? QByteArray(cap, 'a') : QByteArray()) << c.path.toStdString();
+    }
+}
+
+TEST(NameOrder, NumbersByValueThenText)
+{
+    QStringList names{"10", "2", "b", "a10", "a9", "01", "B", ".hidden", "1"};
+    tavrik::sortInNameOrder(names);
+    // Numbers compare by value; the rest follows the collation, every run alike.
+    EXPECT_EQ(names.indexOf("2") < names.indexOf("10"), true);
+    EXPECT_EQ(names.indexOf("a9") < names.indexOf("a10"), true);
+    EXPECT_EQ(names.indexOf("1") < names.indexOf("2"), true);
+    QStringList again{"1", ".hidden", "B", "01", "a9", "a10", "b", "2", "10"};
+    tavrik::sortInNameOrder(again);
+    EXPECT_EQ(again, names);
+}
+
+TEST(NameOrder, ARelistKeepsTheSelectionOnItsName)
+{
+    const QString folder = testenv::dataFolder() + "/relist";
+    QStringList names;
+    int selected = 5;
+    tavrik::relistKeepingSelection(folder, names, selected);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(names.isEmpty());
+    EXPECT_EQ(selected, -1);
+    for (const char *n : {"b", "10"})
+        testenv::putBytes(folder + "/" + n, "1");
+    tavrik::relistKeepingSelection(folder, names, selected);
+    EXPECT_EQ(names, (QStringList{"10", "b"}));
+    selected = 1; // "b"
+    for (const char *n : {"2", "a"})
+        testenv::putBytes(folder + "/" + n, "1");
+    tavrik::relistKeepingSelection(folder, names, selected);
+    EXPECT_EQ(names, (QStringList{"2", "10", "a", "b"}));
+    EXPECT_EQ(selected, 3);
+    QFile::remove(folder + "/b");
+    tavrik::relistKeepingSelection(folder, names, selected);
+    EXPECT_EQ(selected, -1);
+}
+
+} // namespace
