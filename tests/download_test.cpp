@@ -173,7 +173,7 @@ TEST(DownloadToFile, ALinkAtTheTargetIsReplacedNotWrittenThrough)
     server.set("/ok", testenv::Route{200, "firmware"});
     server.set("/missing", testenv::Route{404, "no"});
     const QString folder = testenv::dataFolder() + "/user/firmware/tavrik-gallix";
-    for (const QString name : {QStringLiteral("gallix_v3.hex"), QStringLiteral("updater.zip")}) {
+    for (const QString &name : {QStringLiteral("gallix_v3.hex"), QStringLiteral("updater.zip")}) {
         SCOPED_TRACE(name.toStdString());
         const QString target = folder + "/" + name;
         const QString sentinel = testenv::linkToSentinel(target);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QThreadPool>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -74,5 +75,8 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // Worker threads are joined before exit: the leak check at exit stops every
+    // thread, and one still winding down can make it fail.
+    QThreadPool::globalInstance()->waitForDone();
     return result;
 }
