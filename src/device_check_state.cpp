@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSaveFile>
 #include <QUrlQuery>
 #include <qcoro/qcorosignal.h>
 
