@@ -735,20 +735,27 @@ static QByteArray waitSteps(qint64 n)
 TEST_F(Editor, OnlyARegularFileUpToOneMebibyteLoads)
 {
     open("tavrik-pirok");
+    // What the status line showed, as it showed it: a slow read may outlast an
+    // earlier message's timer, which then clears the line early.
+    QStringList shown;
+    QObject::connect(&state(), &MacroEditorState::statusShown, page,
+                     [&](const QString &message) { shown << message; });
     for (const testenv::Oversize kind : testenv::kOversizeCases) {
         SCOPED_TRACE(testenv::nameOf(kind));
         state().setSteps({"Wait sec => 1"});
         testenv::putAt(folder() + "/m", kind, "tavrik-pirok\n3\n1\n0\nPress Key => a", 1024 * 1024, waitSteps);
         relist();
         ASSERT_EQ(state().macroFileNames(), QStringList{"m"});
+        shown.clear();
         doubleClickRow(page->fileList(), 0);
+        QTRY_VERIFY(!shown.isEmpty());
         if (kind == testenv::Oversize::ExactlyTheCap) {
-            QTRY_COMPARE(status(), QString("Macro file loaded."));
+            EXPECT_EQ(shown, QStringList{"Macro file loaded."});
             EXPECT_EQ(state().steps().value(0), "Press Key => a");
             EXPECT_EQ(state().iterationCount(), 3);
             continue;
         }
-        QTRY_COMPARE(status(), QString("Error:\nThe Macro file is not for this device."));
+        EXPECT_EQ(shown, QStringList{"Error:\nThe Macro file is not for this device."});
         EXPECT_EQ(state().steps(), QStringList{"Wait sec => 1"});
     }
 }

@@ -102,6 +102,34 @@ protected:
         return atEnd;
     }
 
+    // The replay's write chain as the device saw it: each setter is started
+    // without waiting for the one before, so a write's "complete;" or
+    // "ledColor;" may come after the next setter's write. What holds: the
+    // writes in chain order, each followed (somewhere later) by its own
+    // follower, and nothing else.
+    static void expectChain(const QStringList &sent, const QList<std::pair<QString, QString>> &chain)
+    {
+        QStringList writes, pending;
+        for (const QString &command : sent) {
+            if (command != "complete;" && command != "ledColor;") {
+                writes << command;
+                if (writes.size() <= chain.size())
+                    pending << chain.at(writes.size() - 1).second;
+                continue;
+            }
+            const qsizetype waiting = pending.indexOf(command);
+            EXPECT_GE(waiting, 0) << command.toStdString() << " with no write before it in "
+                                  << sent.join(' ').toStdString();
+            if (waiting >= 0)
+                pending.removeAt(waiting);
+        }
+        QStringList expected;
+        for (const auto &step : chain)
+            expected << step.first;
+        EXPECT_EQ(writes, expected) << sent.join(' ').toStdString();
+        EXPECT_TRUE(pending.isEmpty()) << "no follower for " << pending.join(' ').toStdString();
+    }
+
     // The four key cells of a key, as written.
     static QStringList keyCells(int ch, int k, int code, int m1, int m2, int flag)
     {
@@ -692,10 +720,10 @@ TEST_F(MultiChannel, GallixReplayOnChannelSixWritesKeysThenTheChainTwoHundredApa
             expected = keyCells(5, k, 0, 0, 0, 1);
         EXPECT_EQ(w.mid(1 + 4 * k, 4), expected) << ids.at(k).toStdString();
     }
-    EXPECT_EQ(w.mid(221), (QStringList{"03551;", "complete;", "03562;", "complete;", "03573;", "complete;",
-                                       "03584;", "complete;", "03636;", "complete;", "03592;", "complete;",
-                                       "03620;", "complete;", "03501;", "complete;", "035210;", "ledColor;",
-                                       "035320;", "ledColor;", "035430;", "ledColor;"}));
+    expectChain(w.mid(221), {{"03551;", "complete;"}, {"03562;", "complete;"}, {"03573;", "complete;"},
+                             {"03584;", "complete;"}, {"03636;", "complete;"}, {"03592;", "complete;"},
+                             {"03620;", "complete;"}, {"03501;", "complete;"}, {"035210;", "ledColor;"},
+                             {"035320;", "ledColor;"}, {"035430;", "ledColor;"}});
     // Each chain start 200 ms after the one before.
     QList<double> starts;
     for (const devsim::Event &e : sim().events(G, "write"))
@@ -742,8 +770,8 @@ TEST_F(MultiChannel, TrackballReplaysWriteKeysAndLedsOnly)
         EXPECT_EQ(w.size(), 1 + 4 * c.keyCount + 6);
         EXPECT_EQ(w.first(), "00990;");
         EXPECT_EQ(w.mid(1, 4), keyCells(1, 0, 0, 0, 0, 0));
-        EXPECT_EQ(w.mid(1 + 4 * c.keyCount),
-                  (QStringList{"015231;", "ledColor;", "01530;", "ledColor;", "01547;", "ledColor;"}));
+        expectChain(w.mid(1 + 4 * c.keyCount),
+                    {{"015231;", "ledColor;"}, {"01530;", "ledColor;"}, {"01547;", "ledColor;"}});
         EXPECT_FALSE(w.contains("complete;"));
         EXPECT_EQ(sim().cell(port, "0099"), 0); // the prepare command is a cell write
         EXPECT_EQ(s->params()->value("mode"), 2);
@@ -881,11 +909,12 @@ TEST_F(MultiChannel, GallixChainSkipsIndicesOutsideTheirLists)
     g->params()->insert("rotation", 1);
     select(*g, "range");
     const QString status = replay(*g);
+    ASSERT_TRUE(waitForWrites(G, 1 + 220 + 10));
     settle(300);
     const QStringList w = sim().writes(G);
     ASSERT_EQ(w.size(), 1 + 220 + 10) << w.mid(221).join(' ').toStdString();
-    EXPECT_EQ(w.mid(221), (QStringList{"01088;", "complete;", "01121;", "complete;", "0102200;", "ledColor;",
-                                       "01030;", "ledColor;", "01040;", "ledColor;"}));
+    expectChain(w.mid(221), {{"01088;", "complete;"}, {"01121;", "complete;"}, {"0102200;", "ledColor;"},
+                             {"01030;", "ledColor;"}, {"01040;", "ledColor;"}});
     EXPECT_EQ(g->params()->value("mode"), 4);
     EXPECT_EQ(g->params()->value("senseFwd"), 9);
     EXPECT_EQ(g->params()->value("senseBwd"), -1);
@@ -919,7 +948,7 @@ TEST_F(MultiChannel, ReplayWithAFailedKeyWriteEndsWithTheWriteError)
     const QStringList w = sim().writes(F);
     EXPECT_FALSE(w.contains("10020;"));
     EXPECT_TRUE(w.contains("20020;"));
-    EXPECT_EQ(w.mid(w.size() - 2), (QStringList{"01044;", "ledColor;"}));
+    expectChain(w.mid(w.size() - 6), {{"01020;", "ledColor;"}, {"01030;", "ledColor;"}, {"01044;", "ledColor;"}});
     EXPECT_EQ(f->keys()->value("2"), "b");
     EXPECT_EQ(f->keys()->value("P2"), "");
     EXPECT_FALSE(f->isLoading());
@@ -946,7 +975,7 @@ TEST_F(MultiChannel, KeyIdAloneAndShortFilesReplayAsTheReaderSays)
     EXPECT_EQ(f->keys()->value("4"), "");
     EXPECT_EQ(f->params()->value("mode"), 7);
     EXPECT_EQ(f->params()->value("ledR"), 0); // past the end of the text
-    EXPECT_EQ(w.mid(37), (QStringList{"01020;", "ledColor;", "01030;", "ledColor;", "01040;", "ledColor;"}));
+    expectChain(w.mid(37), {{"01020;", "ledColor;"}, {"01030;", "ledColor;"}, {"01040;", "ledColor;"}});
 }
 
 TEST_F(MultiChannel, AReplayGoesOnAfterTheScreenCloses)
@@ -963,7 +992,7 @@ TEST_F(MultiChannel, AReplayGoesOnAfterTheScreenCloses)
     f.reset();
     ASSERT_TRUE(waitForWrites(F, 1 + 80 + 6));
     settle(300);
-    EXPECT_EQ(sim().writes(F).mid(85), (QStringList{"01045;", "ledColor;"}));
+    expectChain(sim().writes(F).mid(81), {{"01020;", "ledColor;"}, {"01030;", "ledColor;"}, {"01045;", "ledColor;"}});
     EXPECT_FALSE(changedAfterClose);
     EXPECT_EQ(fenrikParams()->value("ledB"), 5);
 }

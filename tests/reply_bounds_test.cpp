@@ -150,11 +150,12 @@ TEST_F(ReplyBounds, QueriesPast4KiBGiveTheirFailureValue)
 
 namespace {
 
-// One settings state seen the same way whatever its core.
+// One settings state seen the same way whatever its core. The status line is
+// read as it showed each message: a slow run may clear it before the read ends.
 struct Screen {
     std::function<QCoro::Task<>()> read;
     std::function<bool()> loading;
-    std::function<QString()> status;
+    std::shared_ptr<QStringList> shown;
     std::function<QString(QString)> key;
     std::function<void(QString, QString)> setKey;
 };
@@ -167,9 +168,12 @@ void waitForTheStatusTimers()
 
 Screen channelScreen(const std::shared_ptr<ChannelSettingCore> &s)
 {
+    auto shown = std::make_shared<QStringList>();
+    QObject::connect(s.get(), &ChannelSettingCore::statusShown, s.get(),
+                     [shown](const QString &message) { shown->append(message); });
     return {[s] { return s->changeChannel("channel", "1"); },
             [s] { return s->isLoading(); },
-            [s] { return s->statusText(); },
+            shown,
             [s](QString id) { return s->keys()->valueOr(id, QStringLiteral("?")); },
             [s](QString id, QString text) { s->keys()->insert(id, text); }};
 }
@@ -177,9 +181,12 @@ Screen channelScreen(const std::shared_ptr<ChannelSettingCore> &s)
 Screen twoBankScreen(const std::shared_ptr<TwoBankState> &s)
 {
     s->setShown(true);
+    auto shown = std::make_shared<QStringList>();
+    QObject::connect(s.get(), &TwoBankState::statusShown, s.get(),
+                     [shown](const QString &message) { shown->append(message); });
     return {[s] { return s->changeChannel("channel", "A"); },
             [s] { return s->isLoading(); },
-            [s] { return s->statusText(); },
+            shown,
             [s](QString id) { return s->keys().valueOr(id, QStringLiteral("?")); },
             [s](QString id, QString text) { s->keys().insert(id, text); }};
 }
@@ -257,7 +264,11 @@ TEST_F(ReplyBounds, EverySettingsScreenShowsAFloodedDumpAsAFailedRead)
             meter.reset();
             testenv::run(std::move(read));
             EXPECT_FALSE(s.loading()) << name;
-            EXPECT_EQ(s.status(), f.fails ? kReadError : QStringLiteral("Key contents have been updated.")) << name;
+            // Each block read shows the key line; a failed read ends with its error, once.
+            EXPECT_EQ(s.shown->value(s.shown->size() - 1),
+                      f.fails ? kReadError : QStringLiteral("Key contents have been updated."))
+                << name;
+            EXPECT_EQ(s.shown->count(kReadError), f.fails ? 1 : 0) << name;
             // The lines handed on before the cap stay stored.
             EXPECT_EQ(s.key("1"), f.lineEnds ? "a" : "b") << name;
             EXPECT_LT(meter.maxBusyMs(), f.busyMs) << name << " (loop held for " << meter.maxGapMs() << " ms)";
@@ -299,9 +310,12 @@ TEST_F(ReplyBounds, TheOverlayComesDownWithTheReadError)
     PageStack stack;
     stack.setRoot(view);
     bool shown = false;
-    // After the view's own redraw, which was connected first.
-    QObject::connect(&view->state(), &TwoBankState::changed, view,
-                     [&] { shown = shown || view->statusLine()->text() == kReadError; });
+    QObject::connect(&view->state(), &TwoBankState::statusShown, view, [&](const QString &message) {
+        if (message != kReadError)
+            return;
+        view->render();
+        shown = view->statusLine()->text() == kReadError;
+    });
     stack.show();
     ASSERT_TRUE(shellrig::waitFor([&] { return shown; }));
     ASSERT_TRUE(shellrig::waitFor([&] { return !view->state().isReading(); }));

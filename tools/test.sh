@@ -8,8 +8,4 @@ cd "$(dirname "$0")/.."
 bash tools/setup.sh
 export QT_QPA_PLATFORM=offscreen
 cd "${BUILD_DIR:-build}"
-# LeakSanitizer's check at exit now and then crashes itself ("Tracer caught
-# signal 11") after every case has passed: a sanitized binary gets a second run.
-retry=()
-[ "${SANITIZE:-0}" = 1 ] && retry=(--repeat until-pass:2)
-ctest --output-on-failure -j "${JOBS:-$(nproc)}" --timeout 300 "${retry[@]}"
+ctest --output-on-failure -j "${JOBS:-$(nproc)}" --timeout 300

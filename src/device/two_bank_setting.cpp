@@ -312,6 +312,7 @@ void TwoBankState::textUpdate(const QString &text)
     if (!shown_)
         return;
     statusText_ = text;
+    emit statusShown(text);
     requestRedraw();
     QTimer::singleShot(statusClearMs(), this, [this] {
         if (!shown_)

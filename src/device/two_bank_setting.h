@@ -203,6 +203,8 @@ public:
 signals:
     // The screen is to be built again.
     void changed();
+    // A message went to the status line (before the redraw that shows it).
+    void statusShown(const QString &message);
 
 private:
     // Writes one cell; on success stores the value, redraws and sends
