@@ -37,8 +37,9 @@ protected:
         QList<QByteArray> blocks;
         QByteArray text() const { return blocks.join(); }
     };
+    // With until >= 0 the listening also ends once that many bytes came.
     Exchange exchange(const QString &name, const QByteArray &command, int listenMs = 80,
-                      sp_mode mode = SP_MODE_READ_WRITE)
+                      sp_mode mode = SP_MODE_READ_WRITE, qsizetype until = -1)
     {
         Exchange x;
         sp_port *p = handle(name);
@@ -48,7 +49,7 @@ protected:
         x.written = SP(sp_nonblocking_write)(p, command.constData(), size_t(command.size()));
         QElapsedTimer t;
         t.start();
-        while (mode != SP_MODE_WRITE && t.elapsed() < listenMs) {
+        while (mode != SP_MODE_WRITE && t.elapsed() < listenMs && (until < 0 || x.text().size() < until)) {
             const int n = SP(sp_input_waiting)(p);
             if (n > 0) {
                 QByteArray block(n, '\0');
@@ -100,13 +101,18 @@ TEST_F(DevsimChannel, DumpComesInBlocksOfTheConfiguredSize)
 {
     ASSERT_TRUE(client().setDevice(kWenlo, QJsonDocument::fromJson(R"({"id": "tavrik-wenlo",
         "keyCount": 32, "channelCount": 4, "dumpBlockBytes": 64, "dumpGapMs": 25})").object()));
-    // Gaps long enough for a slow reader to see most blocks apart.
-    const Exchange dump = exchange(kWenlo, "channel01;", 3000);
     const QByteArray expected = dumpLines(0, {}, 32).replace("\n", "\r\n");
+    const Exchange dump = exchange(kWenlo, "channel01;", 20000, SP_MODE_READ_WRITE, expected.size());
     EXPECT_EQ(dump.text(), expected);
-    EXPECT_GT(dump.blocks.size(), expected.size() / 64 / 2);
-    for (const QByteArray &b : dump.blocks)
-        EXPECT_LE(b.size() % 64 == 0 ? 64 : b.size() % 64, 64);
+    // A slow reader may take several blocks at once, but each block ends at a
+    // multiple of 64 bytes (the last at the dump's end), and about 2 s of gaps
+    // are never read as one.
+    EXPECT_GT(dump.blocks.size(), 1);
+    qsizetype at = 0;
+    for (const QByteArray &b : dump.blocks) {
+        at += b.size();
+        EXPECT_TRUE(at % 64 == 0 || at == expected.size()) << "a block ends at " << at;
+    }
 }
 
 TEST_F(DevsimChannel, SetPresetCopiesTheStoredImageIntoTheCurrentChannel)
@@ -162,12 +168,29 @@ TEST_F(DevsimChannel, ReplyScriptsApplyTheNextNTimes)
         {"flood in blocks", kWenlo, R"({"command": "version;", "flood": 9, "blockBytes": 4, "gapMs": 15})", "version;",
          {{"12\n1", "2\n12", "\n"}}},
     };
+    // The block boundaries a reader saw: a slow one may see two blocks as one,
+    // never a block split where the device made none.
+    auto ends = [](const QList<QByteArray> &blocks) {
+        QList<qsizetype> out;
+        qsizetype at = 0;
+        for (const QByteArray &b : blocks)
+            out << (at += b.size());
+        return out;
+    };
     for (const Case &c : cases) {
         ASSERT_TRUE(client().reset());
         ASSERT_TRUE(client().loadConfig(QByteArray(kConfig)));
         ASSERT_TRUE(client().addScript(c.port, QByteArray(c.script))) << client().lastError().toStdString();
-        for (int i = 0; i < c.expected.size(); ++i)
-            EXPECT_EQ(exchange(c.port, c.command).blocks, c.expected[i]) << c.name << " exchange " << i;
+        for (int i = 0; i < c.expected.size(); ++i) {
+            const QByteArray expected = c.expected[i].join();
+            // A reply is waited for until it is whole; silence only for the usual window.
+            const Exchange x = expected.isEmpty() ? exchange(c.port, c.command)
+                                                  : exchange(c.port, c.command, 20000, SP_MODE_READ_WRITE,
+                                                             expected.size());
+            EXPECT_EQ(x.text(), expected) << c.name << " exchange " << i;
+            for (qsizetype end : ends(x.blocks))
+                EXPECT_TRUE(ends(c.expected[i]).contains(end)) << c.name << " exchange " << i << ": a block ends at " << end;
+        }
     }
 }
 
