@@ -17,6 +17,7 @@
 #include "common/widget/dropdown_item.h"
 #include "common/widget/overlay_loading.h"
 #include "common/widget/tn.h"
+#include "i18n/control_names.h"
 #include "i18n/locale_settings.h"
 #include "later_pages.h"
 
@@ -162,6 +163,8 @@ void ChannelList::render()
     runningHeading_->set(t.autoChannel().processList(), 16, 500, text);
     tableHeading_->set(t.autoChannel().registeredProcess(), 16, 500, text);
     paintIcon(reload_, text);
+    reload_->setAccessibleName(controlnames::reload());
+    reload_->setToolTip(controlnames::reload());
     enabled_->setText(t.autoChannel().enableAutoChannel());
     enabled_->setChecked(s.enabled());
     restyle(enabled_, QStringLiteral("QCheckBox { color: %1; }").arg(cssColor(text)));

@@ -20,6 +20,7 @@
 #include "device/picture_paths.h"
 #include "device_check.h"
 #include "device_check_state.h"
+#include "i18n/control_names.h"
 #include "i18n/locale_settings.h"
 #include "later_pages.h"
 #include "licence.h"
@@ -109,6 +110,8 @@ ExampleApp::ExampleApp(QWidget *parent) : BaseFrame(QString(), nullptr, nullptr,
             tavrik::startDetached(state_->changeLanguage(name, text), QStringLiteral("changeLanguage"));
         },
         QStringLiteral("language"), arrayLanguage(), state_->languageValue());
+    // A chooser is named by its heading, so that it has a name even when it shows no value.
+    language_->setAccessibleName(languageLabel_->text());
     panel->addWidget(languageLabel_);
     panel->addWidget(chooserBox(language_));
     displayModeLabel_ = new TN(QStringLiteral("Display Mode"), 12, 600, kWhite, side_);
@@ -117,6 +120,7 @@ ExampleApp::ExampleApp(QWidget *parent) : BaseFrame(QString(), nullptr, nullptr,
             tavrik::startDetached(state_->changeDisplayMode(name, text), QStringLiteral("changeDisplayMode"));
         },
         QStringLiteral("displayMode"), arrayDisplayMode(), state_->displayModeValue());
+    displayMode_->setAccessibleName(displayModeLabel_->text());
     panel->addWidget(displayModeLabel_);
     panel->addWidget(chooserBox(displayMode_));
     panel->addSpacing(8);
@@ -245,6 +249,7 @@ void ExampleApp::render()
     language_->setValue(state_->languageValue());
     displayMode_->setValue(state_->displayModeValue());
     refresh_->setColor(AppTheme::primaryButtonColor());
+    refresh_->setAccessibleName(controlnames::reload());
     fillBackground(deviceArea_->viewport(), AppTheme::pageBackgroundColor());
     fillBackground(deviceArea_->widget(), AppTheme::pageBackgroundColor());
 

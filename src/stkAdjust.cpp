@@ -147,9 +147,9 @@ void StickAdjust::refresh()
         setHint(rangeSection_.hint, t.stk().rangeExp(), text);
         range_->setText(t.stk().rangeCalibrate());
         colourPageButton(range_, green);
-        range_->setEnabled(state_->rangeCountdown() < 1);
+        const bool recording = state_->rangeCountdown() >= 1;
         const std::optional<bool> calibrated = state_->rangeCalibrated();
-        if (state_->rangeCountdown() >= 1)
+        if (recording)
             rangeStatus_->set(t.stk().rangeRotateNow() + QStringLiteral("  ") + QString::number(state_->rangeCountdown()),
                               13, 500, QColor::fromRgba(themecolor::blue));
         else if (calibrated == true)
@@ -158,6 +158,14 @@ void StickAdjust::refresh()
             rangeStatus_->set(t.stk().rangeStatusNotCalibrated(), 13, 500, text);
         else
             rangeStatus_->set(QString(), 13, 500, text);
+        // A disabled button hands its focus on to the next one, "Set Angle",
+        // which a second Space meant for the recording would start: the focus
+        // waits on the countdown line instead, and comes back once it is over.
+        if (recording && window()->focusWidget() == range_)
+            rangeStatus_->setFocus(Qt::OtherFocusReason);
+        range_->setEnabled(!recording);
+        if (!recording && !state_->isLoading() && window()->focusWidget() == rangeStatus_)
+            range_->setFocus(Qt::OtherFocusReason);
     }
     status_->set(state_->statusText(), 14, 500, QColor::fromRgba(kRed));
     overlay()->setState(state_->isLoading());

@@ -128,6 +128,8 @@ TEST_F(ChannelPage, TitleHeadingsAndTextsInBothLanguages)
     LocaleSettings::setLocale(AppLocale::ja);
     EXPECT_EQ(page->title(), QStringLiteral("チャンネル設定 - ") + kPort);
     EXPECT_EQ(page->enabledBox()->text(), QStringLiteral("自動チャンネル変更を有効にする"));
+    EXPECT_EQ(page->reloadButton()->accessibleName(), QStringLiteral("リロード"));
+    EXPECT_EQ(page->reloadButton()->toolTip(), QStringLiteral("リロード"));
     EXPECT_EQ(page->rows()[0].remove->accessibleName(), QStringLiteral("削除"));
     EXPECT_EQ(page->rows()[0].remove->toolTip(), QStringLiteral("削除"));
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 
+#include "i18n/control_names.h"
 #include "i18n/locale_settings.h"
 
 namespace {
@@ -449,4 +450,28 @@ TEST(LocaleSettings, ToolkitTextsFollowTheLocale)
     EXPECT_TRUE(japanese.contains(QChar(0x5143))) << japanese.toStdString(); // 元 of 元に戻す
     LocaleSettings::setLocale(AppLocale::en);
     EXPECT_EQ(undoText(), english);
+}
+
+// The names of the icon controls whose word the catalogue lacks follow the locale.
+TEST(ControlNames, EachInBothLanguages)
+{
+    struct Case {
+        QString (*name)();
+        const char *english;
+        QString japanese;
+    };
+    const Case cases[] = {
+        {controlnames::back, "Back", QStringLiteral("戻る")},
+        {controlnames::reload, "Reload", QStringLiteral("リロード")},
+        {controlnames::decrease, "Decrease", QStringLiteral("減らす")},
+        {controlnames::increase, "Increase", QStringLiteral("増やす")},
+        {controlnames::close, "Close", QStringLiteral("閉じる")},
+    };
+    for (const Case &c : cases) {
+        LocaleSettings::setLocale(AppLocale::en);
+        EXPECT_EQ(c.name(), QString::fromLatin1(c.english));
+        LocaleSettings::setLocale(AppLocale::ja);
+        EXPECT_EQ(c.name(), c.japanese) << c.english;
+    }
+    LocaleSettings::setLocale(AppLocale::en);
 }

@@ -1,5 +1,7 @@
 // The stick calibration: its maths against the worked cases, and the page
 // against simulated short- and long-format devices.
+#include <QAccessible>
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
@@ -334,6 +336,36 @@ TEST_F(StickPageTest, ClosingDuringTheCountdownSendsNoStop)
     page.reset();
     ASSERT_TRUE(waitGone(state));
     EXPECT_FALSE(commands().contains("calibStop;"));
+}
+
+TEST_F(StickPageTest, DuringTheRecordingTheKeysStartNothingElse)
+{
+    load(devicePort("tavrik-gallix", stick(512, 512, {{"recorded", "200,40,210,30"}})));
+    auto page = open("tavrik-gallix", map({{"hole", 1}}));
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    page->rangeButton()->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), page->rangeButton());
+
+    // Started by keyboard, the recording greys its button out: the focus goes
+    // to the countdown line, not on to a button that starts something else.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return page->state()->rangeCountdown() >= 1; }));
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus, page->rangeStatus()) << focus->metaObject()->className() << " " << focus->objectName().toStdString();
+    EXPECT_EQ(qobject_cast<QAbstractButton *>(focus), nullptr);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(focus)->text(QAccessible::Name).startsWith(t().stk().rangeRotateNow()));
+
+    // The keys a user presses again, meant for the recording.
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
+        QTest::keyClick(QApplication::focusWidget(), key);
+    EXPECT_GE(page->state()->rangeCountdown(), 1) << "the keys came after the recording";
+    ASSERT_TRUE(waitStatus(page.get(), t().stk().rangeApplied()));
+    ASSERT_TRUE(waitFor([&] { return !page->overlay()->isLoading(); }));
+    EXPECT_EQ(commands(), (QStringList{"calibRead;", "calibStart;", "calibStop;"}));
+    // Once it is over the focus is back on the button.
+    EXPECT_EQ(QApplication::focusWidget(), page->rangeButton());
 }
 
 TEST_F(StickPageTest, APortThatDoesNotOpen)

@@ -72,9 +72,13 @@ QString sensitivity() { return textOf(QStringLiteral("main2.sensitivity")); }
 // the key beside it.
 void addSenseDropdowns(std::vector<AreaNode> &out, const KeyAreaContext &ctx, int below)
 {
-    for (const char *name : {"senseFwd", "senseLeft", "senseBwd", "senseRight"}) {
+    const std::pair<const char *, const char *> rows[] = {
+        {"Fwd", "senseFwd"}, {"Left", "senseLeft"}, {"Bwd", "senseBwd"}, {"Right", "senseRight"}};
+    for (const auto &[direction, name] : rows) {
         const QString n = QString::fromLatin1(name);
-        out.push_back(AreaNode::dropdown(n, arraySensitivity(), param(ctx, n)));
+        // Named by the key beside it and the heading above.
+        out.push_back(AreaNode::dropdown(n, arraySensitivity(), param(ctx, n))
+                          .named(QString::fromLatin1(direction) + QLatin1Char(' ') + sensitivity()));
         out.push_back(AreaNode::gap(below));
     }
 }
@@ -113,7 +117,8 @@ AreaNode modePad(const QString &modeKey, const KeyAreaContext &ctx)
 {
     return AreaNode::column({AreaNode::label(textOf(QStringLiteral("main2.stickEmulation")), 14, 700),
                              AreaNode::dropdown(QStringLiteral("stick"), ctx.stickModes,
-                                                param(ctx, QStringLiteral("stickMode"))),
+                                                param(ctx, QStringLiteral("stickMode")))
+                                 .named(textOf(QStringLiteral("main2.stickEmulation"))),
                              AreaNode::gap(10), AreaNode::key(modeKey, pink(), 140, 35),
                              AreaNode::picture(tavrik::pictures::stickView, 120, 75)});
 }
@@ -135,7 +140,8 @@ AreaNode senseGame(const KeyAreaContext &ctx)
     // the sensitivities.
     std::vector<AreaNode> out{title(QStringLiteral("Fwd2 ") + sensitivity(), 44),
                               AreaNode::dropdown(QStringLiteral("senseFwd2"), arrayFwd2Sensitivity(),
-                                                 param(ctx, QStringLiteral("senseFwd2"))),
+                                                 param(ctx, QStringLiteral("senseFwd2")))
+                                  .named(QStringLiteral("Fwd2 ") + sensitivity()),
                               AreaNode::gap(6)};
     addSenseDropdowns(out, ctx, 6);
     return AreaNode::column(std::move(out));
@@ -153,7 +159,9 @@ AreaNode sensePad(const KeyAreaContext &ctx)
         l.width = 24;
         l.height = DropdownItem::boxHeight;
         l.middle = true;
-        out.push_back(AreaNode::row({l, AreaNode::dropdown(n, arraySensitivity(), param(ctx, n))}));
+        out.push_back(AreaNode::row({l, AreaNode::dropdown(n, arraySensitivity(), param(ctx, n))
+                                             .named(QString::fromLatin1(label).trimmed() + QLatin1Char(' ')
+                                                    + sensitivity())}));
         out.push_back(AreaNode::gap(6));
     }
     return AreaNode::column(std::move(out));

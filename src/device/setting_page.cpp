@@ -856,7 +856,7 @@ QWidget *SettingPage::makeNode(const AreaNode &n, QWidget *parent)
             },
             n.id, n.items, entryAt(n.items, n.index), false, parent);
         d->setObjectName(n.id);
-        d->setAccessibleName(n.id);
+        d->setAccessibleName(n.name);
         d->setMinimumWidth(130);
         leaves_.push_back(d);
         return d;
@@ -921,6 +921,8 @@ void SettingPage::updateNode(const AreaNode &n, size_t &leaf)
     }
     case AreaNode::Kind::Dropdown:
         static_cast<DropdownItem *>(w)->setValue(entryAt(n.items, n.index));
+        if (w->accessibleName() != n.name)
+            w->setAccessibleName(n.name);
         break;
     case AreaNode::Kind::Text:
         static_cast<TN *>(w)->set(n.id, n.fontSize, n.fontWeight, headingColor());

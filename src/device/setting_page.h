@@ -157,6 +157,7 @@ struct AreaNode {
     bool middle = false; // text: centred in its height (else at its top)
     std::vector<AreaNode> children;
     QStringList items;   // drop-down entries
+    QString name;        // drop-down: what it chooses, as a screen reader names it
     int index = -1;      // drop-down: the stored index (outside items: nothing shown)
     qreal fontSize = 14;
     int fontWeight = 400;
@@ -172,6 +173,11 @@ struct AreaNode {
     AreaNode &offset(int top)
     {
         topOffset = top;
+        return *this;
+    }
+    AreaNode &named(const QString &accessibleName)
+    {
+        name = accessibleName;
         return *this;
     }
 

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSlider>
 #include <QVBoxLayout>
 
 #include "common/async.h"
@@ -117,6 +118,8 @@ TwoBankView::TwoBankView(std::shared_ptr<TwoBankState> state, QWidget *parent)
     services.askText = [self](QString label, QString initial) { return askOn(self, label, initial); };
     state_->setServices(std::move(services));
     connect(state_.get(), &TwoBankState::changed, this, &TwoBankView::render);
+    // The right column, named from the catalogue, is made anew in the other language.
+    onLocaleChanged(this, [this] { render(); });
     // What the settings frame and the tests read of any screen.
     setProperty("deviceName", state_->deviceName());
     setProperty("direction", state_->direction());
@@ -252,7 +255,6 @@ DropdownItem *TwoBankView::choice(const QString &itemName, const QStringList &it
         },
         itemName, items, options::entryAt(items, state_->param(param)), underline);
     d->setObjectName(param);
-    d->setAccessibleName(param);
     choices_.push_back({d, param});
     return d;
 }
@@ -301,6 +303,7 @@ SliderDebounce *TwoBankView::makeMouseSlider()
                                  [state](double v) { return writeMouseVelocity(state, v); });
     s->setObjectName(QStringLiteral("mouseVel"));
     s->setAccessibleName(textOf(QStringLiteral("main2.mouseSpeed")));
+    s->slider()->setAccessibleName(s->accessibleName());
     s->setMinimumWidth(130);
     slider_ = s;
     return s;
@@ -349,7 +352,9 @@ QWidget *TwoBankView::padPanel(const QStringList &stickItems)
     auto *col = new QVBoxLayout(w);
     col->setContentsMargins(0, 0, 0, 0);
     col->addWidget(heading(textOf(QStringLiteral("main2.stickEmulation"))));
-    col->addWidget(choice(QStringLiteral("stick"), stickItems, QStringLiteral("stickMode"), twobankchoice::stick()));
+    DropdownItem *stick = choice(QStringLiteral("stick"), stickItems, QStringLiteral("stickMode"), twobankchoice::stick());
+    stick->setAccessibleName(textOf(QStringLiteral("main2.stickEmulation")));
+    col->addWidget(stick);
     col->addWidget(key(QStringLiteral("P1"), keycolor::pink(), 140, 35));
     col->addStretch(1);
     return w;
@@ -362,8 +367,10 @@ QWidget *TwoBankView::sensePanel(const QString &kind, bool fwd2)
     const QString title = textOf(QStringLiteral("main2.sensitivity"));
     if (fwd2) {
         col->addWidget(heading(QStringLiteral("Fwd2 ") + title, 14, panelTitleColor()));
-        col->addWidget(choice(QStringLiteral("senseFwd2"), arrayFwd2Sensitivity(), QStringLiteral("senseFwd2"),
-                              twobankchoice::fwd2Sense()));
+        DropdownItem *fwd2Choice = choice(QStringLiteral("senseFwd2"), arrayFwd2Sensitivity(),
+                                          QStringLiteral("senseFwd2"), twobankchoice::fwd2Sense());
+        fwd2Choice->setAccessibleName(QStringLiteral("Fwd2 ") + title);
+        col->addWidget(fwd2Choice);
     }
     col->addWidget(heading(title, 14, panelTitleColor()));
     using Rows = QList<std::pair<QString, QString>>;
@@ -371,9 +378,13 @@ QWidget *TwoBankView::sensePanel(const QString &kind, bool fwd2)
                       : kind == QLatin1String("pad")
                           ? Rows{{"X ", "senseFwd"}, {"Y ", "senseLeft"}, {"Z ", "senseBwd"}, {"Rz", "senseRight"}}
                           : Rows{{"", "senseFwd"}, {"", "senseLeft"}, {"", "senseBwd"}, {"", "senseRight"}};
-    for (const auto &[label, name] : rows) {
+    // Beside the keys each one is named by its key: Fwd, Left, Bwd, Right.
+    const QStringList keyNames = {"Fwd", "Left", "Bwd", "Right"};
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const auto &[label, name] = rows[i];
         DropdownItem *d = choice(name, arraySensitivity(), name, twobankchoice::sense());
         col->addWidget(label.isEmpty() ? static_cast<QWidget *>(d) : labelled(label, d));
+        d->setAccessibleName((label.isEmpty() ? keyNames[i] : label.trimmed()) + QLatin1Char(' ') + title);
     }
     col->addStretch(1);
     return frame;

@@ -13,6 +13,7 @@
 #include "common/widget/dialogs.h"
 #include "common/widget/tn.h"
 #include "device/picture_paths.h"
+#include "i18n/control_names.h"
 #include "main2.h"
 #include "title_bar.h"
 
@@ -105,6 +106,7 @@ void DeviceView::showFallback()
 
     auto *close = new QToolButton;
     close->setObjectName(QStringLiteral("fallbackClose"));
+    close->setAccessibleName(controlnames::close());
     close->setAutoRaise(true);
     close->setIcon(glyphIcon(0xF00D, GlyphStyle::solid, 18, Qt::white));
     close->setIconSize(QSize(18, 18));

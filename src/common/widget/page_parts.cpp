@@ -7,6 +7,8 @@
 #include "common/fonts.h"
 #include "common/theme.h"
 #include "common/widget/page_stack.h"
+#include "i18n/control_names.h"
+#include "i18n/locale_settings.h"
 
 void fillBackground(QWidget *widget, const QColor &colour)
 {
@@ -20,7 +22,8 @@ QToolButton *makeBackButton(QWidget *page)
 {
     auto *back = new QToolButton(page);
     back->setObjectName(QStringLiteral("backButton"));
-    back->setAccessibleName(QStringLiteral("Back"));
+    back->setAccessibleName(controlnames::back());
+    onLocaleChanged(back, [back] { back->setAccessibleName(controlnames::back()); });
     back->setAutoRaise(true);
     back->setFixedSize(48, 48);
     back->setIconSize(QSize(24, 24));

@@ -13,6 +13,8 @@
 #include "common/async.h"
 #include "common/fonts.h"
 #include "common/theme.h"
+#include "i18n/control_names.h"
+#include "i18n/locale_settings.h"
 
 namespace {
 // Positions of a slider without divisions.
@@ -103,7 +105,6 @@ SliderDebounce::SliderDebounce(double value, double min, double max, int divisio
         b->setStyleSheet(QStringLiteral("QToolButton { background: transparent; }") +
                          focusRingStyle(QStringLiteral("QToolButton")));
         b->setProperty("glyph", uint(code));
-        b->setAccessibleName(direction < 0 ? QStringLiteral("Decrease") : QStringLiteral("Increase"));
         connect(b, &QToolButton::clicked, this, [this, direction] { stepBy(direction); });
         return b;
     };
@@ -119,6 +120,8 @@ SliderDebounce::SliderDebounce(double value, double min, double max, int divisio
         row->addWidget(pad);
         row->addWidget(plus_);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        nameButtons();
+        onLocaleChanged(this, [this] { nameButtons(); });
     } else {
         row->addWidget(slider_);
     }
@@ -237,6 +240,12 @@ void SliderDebounce::showShown()
     slider_->setValue(positionOf(shown_));
     settingSlider_ = false;
     updateButtons();
+}
+
+void SliderDebounce::nameButtons()
+{
+    minus_->setAccessibleName(controlnames::decrease());
+    plus_->setAccessibleName(controlnames::increase());
 }
 
 void SliderDebounce::updateButtons()

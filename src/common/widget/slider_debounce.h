@@ -64,6 +64,7 @@ private:
     void send(double x);
     void showShown();
     void updateButtons();
+    void nameButtons();
     double clampValue(double v) const;
     int positionOf(double v) const;
     double valueAt(int position) const;
