@@ -316,6 +316,15 @@ TEST_F(Pages, OverlayCoversTheBodyNotTheTitleBar)
     EXPECT_TRUE(hit == ov || ov->isAncestorOf(hit));
     QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&window, where));
     EXPECT_EQ(clicks, 1);
+    // So does the keyboard of a covered control that has the focus.
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Space);
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+    ov->setLoading(false);
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_EQ(clicks, 2);
+    ov->setLoading(true);
     // The layer follows the window's size.
     window.resize(1000, 700);
     testenv::spin(20);

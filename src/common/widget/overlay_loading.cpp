@@ -1,5 +1,6 @@
 #include "common/widget/overlay_loading.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -117,11 +118,14 @@ void OverlayLoading::setLoading(bool isLoading)
     if (!isLoading) {
         tapCount_ = 0;
         hide();
+        qApp->removeEventFilter(this);
         return;
     }
     setGeometry(host_->rect());
     raise();
     show();
+    // The keyboard too: a covered button with focus must not start a second operation.
+    qApp->installEventFilter(this);
 }
 
 void OverlayLoading::setProgress(std::optional<double> progress) { ring_->setProgress(progress); }
@@ -150,6 +154,17 @@ QString OverlayLoading::formatElapsed(Duration elapsed)
 
 bool OverlayLoading::eventFilter(QObject *watched, QEvent *event)
 {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride) {
+        auto *target = qobject_cast<QWidget *>(watched);
+        if (loading_ && isVisible() && target && (target == host_ || host_->isAncestorOf(target))
+            && target != this && !isAncestorOf(target)) {
+            // An accepted override also keeps a shortcut from firing.
+            event->accept();
+            return true;
+        }
+        return false;
+    }
     if (watched == host_ && event->type() == QEvent::Resize) {
         setGeometry(host_->rect());
     } else if (watched == message_ && (event->type() == QEvent::MouseButtonPress
