@@ -33,19 +33,25 @@ SharedParamMap KeySelectionState::panelParams() const
 {
     // "keyboard" may name a layout the screen's labels are not (a value
     // outside the four, or a layout write that failed): a key is offered
-    // under the label that its write will encode.
+    // under the label that its write will encode. The list itself tells its
+    // catalogue: "keyboardLength" does not always say it (the Sundra2's map
+    // holds 0 while its screen encodes with the extended lists).
     if (keyList_.isEmpty())
         return params_;
-    const std::optional<int> length = params_->value(QStringLiteral("keyboardLength"));
-    if (length != 0 && length != 1)
-        return params_;
-    const std::optional<int> layout =
-        keycat::layoutOfLabels(*length == 0 ? KeyCatalogue::Legacy : KeyCatalogue::Extended, keyList_);
-    if (!layout || params_->value(QStringLiteral("keyboard")) == layout)
-        return params_;
-    auto shown = std::make_shared<ParamMap>(*params_);
-    shown->insert(QStringLiteral("keyboard"), *layout);
-    return shown;
+    for (const KeyCatalogue catalogue : {KeyCatalogue::Legacy, KeyCatalogue::Extended}) {
+        const std::optional<int> layout = keycat::layoutOfLabels(catalogue, keyList_);
+        if (!layout)
+            continue;
+        const int length = catalogue == KeyCatalogue::Legacy ? 0 : 1;
+        if (params_->value(QStringLiteral("keyboard")) == layout &&
+            params_->value(QStringLiteral("keyboardLength")) == length)
+            return params_;
+        auto shown = std::make_shared<ParamMap>(*params_);
+        shown->insert(QStringLiteral("keyboard"), *layout);
+        shown->insert(QStringLiteral("keyboardLength"), length);
+        return shown;
+    }
+    return params_;
 }
 
 void KeySelectionState::start() { setKey(initialText_); }

@@ -37,8 +37,9 @@ public:
 
     const QString &initialText() const { return initialText_; }
     const SharedParamMap &params() const { return params_; }
-    // The map the panels read: params, with "keyboard" naming the layout of
-    // the screen's keyList where one was given and differs from it.
+    // The map the panels read: params, with "keyboard" and "keyboardLength"
+    // naming the layout and catalogue of the screen's keyList where one was
+    // given and the map says otherwise.
     SharedParamMap panelParams() const;
     const QString &deviceName() const { return deviceName_; }
     int fromMacro() const { return fromMacro_; }

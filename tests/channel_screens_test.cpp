@@ -17,6 +17,9 @@
 #include "i18n/locale_settings.h"
 #include "input/key_button.h"
 #include "keySelection.h"
+#include "macroEditor.h"
+#include "macro_editor_state.h"
+#include "support/key_input.h"
 #include "support/screen_rig.h"
 #include "support/test_env.h"
 
@@ -260,6 +263,254 @@ TEST_F(Screens, TheKeySelectionPageShowsTheLabelsTheWriteEncodesWith)
         EXPECT_EQ(a, "a");
         EXPECT_GT(offered.size(), 60);
         QTest::mouseClick(page->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return rig->stack->depth() == 1; }));
+    }
+}
+
+// The Sundra2 works with the extended catalogue although its parameter map
+// says "keyboardLength" 0. What its key page offers, checked against the
+// catalogue as the tables below type it, and on the wire.
+namespace sundra2keys {
+
+// The code a computer set to qwerty types for a keyboard label: a printable
+// character is its ASCII code, the other keys have codes of their own.
+int qwertyCode(const QString &label)
+{
+    static const QHash<QString, int> named = [] {
+        QHash<QString, int> h{{"ESC", 177},       {"Space", 32},       {"Tab", 179},       {"L-Shift", 129},
+                              {"R-Shift", 133},   {"L-Ctrl", 128},     {"R-Ctrl", 132},    {"L-Alt", 130},
+                              {"R-Alt", 134},     {"Up", 218},         {"Left", 216},      {"Down", 217},
+                              {"Right", 215},     {"BS", 178},         {"DEL", 212},       {"Enter", 176},
+                              {"L-Command", 131}, {"R-Command", 135},  {"CapsLock", 193},  {"INS", 209},
+                              {"Home", 210},      {"End", 213},        {"PageUp", 211},    {"PageDown", 214},
+                              {"PrintScr", 206},  {"ScrLock", 207},    {"Pause", 208}};
+        for (int n = 1; n <= 12; ++n)
+            h.insert("F" + QString::number(n), 193 + n);
+        for (int n = 13; n <= 24; ++n)
+            h.insert("F" + QString::number(n), 227 + n);
+        return h;
+    }();
+    if (named.contains(label))
+        return named.value(label);
+    if (label.size() == 1 && label[0].unicode() > 32 && label[0].unicode() < 127)
+        return label[0].unicode();
+    return -1;
+}
+
+struct Expected {
+    QString shown; // empty: not offered
+    int code = -1;
+};
+
+// What the keyboard panel's button of a qwerty base name shows under the
+// layout (0 qwerty, 1 qwerty-jis), and the code its label stands for there.
+Expected expectedKey(int layout, const QString &baseName)
+{
+    const QString &b = baseName;
+    if (layout == 0)
+        return b == QString::fromUtf8("半全") ? Expected{} : Expected{b, qwertyCode(b)};
+    // qwerty-jis: the Japanese keys have codes 1 to 8; some punctuation
+    // stands elsewhere; "`" and "~" are lacking.
+    static const QHash<QString, Expected> jis{
+        {QString::fromUtf8("￥"), {QString::fromUtf8("￥"), 1}}, {"|", {"|", 2}}, {"_", {"_", 3}},
+        {QString::fromUtf8("半全"), {QString::fromUtf8("半全"), 4}},
+        {QString::fromUtf8("カひ"), {QString::fromUtf8("カひ"), 5}},
+        {QString::fromUtf8("変換"), {QString::fromUtf8("変換"), 6}},
+        {QString::fromUtf8("無変換"), {QString::fromUtf8("無変換"), 7}}, {"\\Ro", {"\\", 8}},
+        {":", {"+", 58}}, {"[", {"@", 91}}, {"]", {"[", 93}}, {"+", {"~", 43}}, {"\\", {"]", 92}},
+        {"=", {"^", 61}}, {"\"", {"*", 34}}, {"'", {":", 39}}, {"`", {}}, {"~", {}}};
+    return jis.value(b, Expected{b, qwertyCode(b)});
+}
+
+// The key button of the page's panel named by its base name.
+KB *keyNamed(QWidget *panel, const QString &baseName)
+{
+    for (KB *kb : panel->findChildren<KB *>())
+        if (kb->baseName() == baseName)
+            return kb;
+    return nullptr;
+}
+
+// The four cells of key "1" (slot 0) and "complete;" for a code.
+QStringList keyOneWrites(int code)
+{
+    const int flag = code >= 256 ? 1 : 0;
+    return {"1000" + QString::number(code - 256 * flag) + ";", "20000;", "70000;", "6000" + QString::number(flag) + ";",
+            "complete;"};
+}
+
+// Opens the key page from key "1", picks the button of the base name on the
+// tab and OK; the writes that follow, once "complete;" is among them.
+QStringList pickForKeyOne(screenrig::Rig &rig, int tab, const QString &baseName, QString *shown)
+{
+    const qsizetype from = sim().writes(portName).size();
+    QTest::mouseClick(rig.page()->keyButton("1"), Qt::LeftButton);
+    KeySelection *page = keyPage(rig);
+    if (!page)
+        return {"no key page"};
+    if (tab > 0)
+        keyinput::pressAndSettle(keyinput::button(page, QString("tabButton%1").arg(tab)));
+    KB *kb = keyNamed(page->panel(), baseName);
+    if (!kb || !kb->offered())
+        return {"not offered"};
+    *shown = kb->shownLabel();
+    keyinput::pressAndSettle(kb);
+    keyinput::pressAndSettle(keyinput::button(page, "okButton"));
+    if (!waitFor([&] { return sim().writes(portName).mid(from).contains("complete;") && !rig.core()->isLoading(); }))
+        return {"no complete;"};
+    return sim().writes(portName).mid(from);
+}
+
+struct LayoutCase {
+    const char *name;
+    QJsonArray scripts;    // of the device from the start
+    bool failAzerty;       // then "azerty" is chosen and its write fails
+    int layout;            // of the labels the screen's writes encode with
+    QStringList hidden;    // keyboard keys the layout lacks
+    QStringList picked;    // keyboard keys picked on the page
+};
+
+std::vector<LayoutCase> layoutCases()
+{
+    return {
+        // A layout outside the four keeps the list in use, qwerty-jis at first.
+        {"keyboard 7",
+         {QJsonObject{{"command", "keyboard;"}, {"reply", "7\r\n"}, {"times", true}}},
+         false,
+         1,
+         {"`", "~"},
+         {":", "_", QString::fromUtf8("カひ"), "a"}},
+        // After a failed "azerty" write the labels stay qwerty.
+        {"failed azerty write", {}, true, 0, {QString::fromUtf8("半全")}, {"1", "a", "m", "/"}},
+    };
+}
+
+std::unique_ptr<screenrig::Rig> openSundra2(const LayoutCase &c)
+{
+    auto rig = screenrig::open("sundra2", "std", 0, true, {}, true, c.scripts);
+    if (!rig || !c.failAzerty)
+        return rig;
+    sim().addScript(portName, QByteArray(R"({"command": "00042;", "failWrite": true, "times": 5})"));
+    choose(rig->page()->keyboardDropdown(), "azerty");
+    if (!waitFor([&] { return rig->core()->statusText() == "Fail to write, Please retry."; }))
+        return nullptr;
+    return rig;
+}
+
+} // namespace sundra2keys
+
+TEST_F(Screens, TheSundra2KeyPageOffersAFullKeyboardWhoseLabelsWriteAsShown)
+{
+    using namespace sundra2keys;
+    for (const LayoutCase &c : layoutCases()) {
+        SCOPED_TRACE(c.name);
+        auto rig = openSundra2(c);
+        ASSERT_TRUE(rig);
+        ASSERT_EQ(rig->core()->param("keyboard"), c.failAzerty ? 2 : 7);
+        ASSERT_EQ(rig->core()->param("keyboardLength"), 0);
+
+        // Every button of the keyboard tab as the layout shows it; the
+        // function keys of the other tabs under their own names.
+        QTest::mouseClick(rig->page()->keyButton("1"), Qt::LeftButton);
+        KeySelection *page = keyPage(*rig);
+        ASSERT_NE(page, nullptr);
+        QStringList offered;
+        QStringList hidden;
+        for (const KB *kb : page->panel()->findChildren<KB *>()) {
+            EXPECT_EQ(kb->shownLabel(), expectedKey(c.layout, kb->baseName()).shown) << kb->baseName();
+            EXPECT_EQ(kb->isVisibleTo(page->panel()), kb->offered()) << kb->baseName();
+            (kb->offered() ? offered : hidden) << kb->baseName();
+        }
+        EXPECT_EQ(hidden, c.hidden);
+        EXPECT_GT(offered.size(), 90);
+        for (int tab = 1; tab < 4; ++tab) {
+            keyinput::pressAndSettle(keyinput::button(page, QString("tabButton%1").arg(tab)));
+            for (const KB *kb : page->panel()->findChildren<KB *>())
+                EXPECT_EQ(kb->shownLabel(), kb->baseName()) << "tab " << tab;
+        }
+        QTest::mouseClick(keyinput::button(page, "cancelButton"), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return rig->stack->depth() == 1; }));
+
+        // Some picked on the page: written as the code their label stands for.
+        for (const QString &baseName : c.picked) {
+            SCOPED_TRACE(baseName.toStdString());
+            QString shown;
+            EXPECT_EQ(pickForKeyOne(*rig, 0, baseName, &shown), keyOneWrites(expectedKey(c.layout, baseName).code));
+            EXPECT_EQ(shown, expectedKey(c.layout, baseName).shown);
+            EXPECT_EQ(rig->core()->keys()->valueOr("1", "?"), shown);
+        }
+        struct Other {
+            const char *baseName;
+            int code;
+        };
+        for (const Other &o : {Other{"L-Click", 352}, Other{"Hub1", 410}, Other{"Ch1-Alt", 494}}) {
+            SCOPED_TRACE(o.baseName);
+            QString shown;
+            EXPECT_EQ(pickForKeyOne(*rig, 1, o.baseName, &shown), keyOneWrites(o.code));
+            EXPECT_EQ(shown, o.baseName);
+        }
+
+        // Every offered label through the key write the page's answer starts.
+        tavrik::setDelayScale(0.05);
+        for (const QString &baseName : offered) {
+            const Expected e = expectedKey(c.layout, baseName);
+            SCOPED_TRACE(e.shown.toStdString());
+            const qsizetype from = sim().writes(portName).size();
+            EXPECT_TRUE(testenv::run(rig->core()->updateKey("1", e.shown, true)));
+            EXPECT_EQ(sim().writes(portName).mid(from), keyOneWrites(e.code));
+        }
+        tavrik::setDelayScale(0.25);
+    }
+}
+
+TEST_F(Screens, TheSundra2MacroEditorsKeyPageOffersWhatItsStepsEncode)
+{
+    using namespace sundra2keys;
+    for (const LayoutCase &c : layoutCases()) {
+        SCOPED_TRACE(c.name);
+        auto rig = openSundra2(c);
+        ASSERT_TRUE(rig);
+        QTest::mouseClick(rig->page()->button("macroEditor"), Qt::LeftButton);
+        auto *editor = qobject_cast<MacroEditor *>(rig->stack->top());
+        ASSERT_NE(editor, nullptr);
+        MacroEditorState &state = editor->state();
+        ASSERT_TRUE(waitFor([&] { return !state.macroFolder().isEmpty(); }));
+        screenrig::Rig::settle();
+
+        // "Write Key" by a double click; the page shows the layout of the steps' labels.
+        QListWidget *palette = editor->paletteList();
+        const QPoint writeKey = palette->visualItemRect(palette->item(2)).center();
+        QTest::mouseClick(palette->viewport(), Qt::LeftButton, {}, writeKey);
+        QTest::mouseDClick(palette->viewport(), Qt::LeftButton, {}, writeKey);
+        KeySelection *page = keyPage(*rig);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->state().fromMacro(), 1);
+        QStringList hidden;
+        for (const KB *kb : page->panel()->findChildren<KB *>()) {
+            EXPECT_EQ(kb->shownLabel(), expectedKey(c.layout, kb->baseName()).shown) << kb->baseName();
+            if (!kb->offered())
+                hidden << kb->baseName();
+        }
+        EXPECT_EQ(hidden, c.hidden);
+        // ":" under qwerty-jis reads "+" (58); "1" under qwerty is "1" (49), not "&".
+        const QString baseName = c.layout == 1 ? ":" : "1";
+        const Expected e = expectedKey(c.layout, baseName);
+        KB *kb = keyNamed(page->panel(), baseName);
+        ASSERT_NE(kb, nullptr);
+        keyinput::pressAndSettle(kb);
+        keyinput::pressAndSettle(keyinput::button(page, "okButton"));
+        ASSERT_TRUE(waitFor([&] { return state.steps() == QStringList{"Write Key => " + e.shown}; }));
+
+        // Macro 5 starts at 3200: one "Write Key" step, its code in 3204.
+        QTest::mouseClick(editor->macroButtons()[4], Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return state.statusText() == "Macro has been written."; }, 20000));
+        const QJsonObject cells = sim().state(portName)["cells"].toObject();
+        EXPECT_EQ(cells["3203"].toInt(-1), 3);
+        EXPECT_EQ(cells["3204"].toInt(-1), e.code);
+        EXPECT_EQ(cells["3206"].toInt(-1), 0);
+        auto *home = editor->findChild<QPushButton *>("backHomeButton");
+        ASSERT_TRUE(waitFor([&] { return home->isEnabled(); }));
+        QTest::mouseClick(home, Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return rig->stack->depth() == 1; }));
     }
 }

@@ -199,6 +199,19 @@ TEST(KeySelectionState, PanelsShowTheLabelsOfTheScreensOwnList)
         {"legacy 2 under qwerty", {{"keyboard", 2}, {"keyboardLength", 0}}, arrayKeyQwerty(), "a", "a", false},
         {"extended 3 under azerty", {{"keyboard", 3}, {"keyboardLength", 1}}, arrayKeyAzertyExt() + arrayKeyFn(),
          "a", "q", false},
+        // The list tells its catalogue, whatever "keyboardLength" says (the
+        // Sundra2's map holds 0 beside an extended list).
+        {"extended 7 under jis, length 0", {{"keyboard", 7}, {"keyboardLength", 0}},
+         arrayKeyQwertyJisExt() + arrayKeyFn(), ":", "+", false},
+        {"extended 2 under qwerty, length 0", {{"keyboard", 2}, {"keyboardLength", 0}},
+         arrayKeyQwertyExt() + arrayKeyFn(), "1", "1", false},
+        {"extended 7, function key, length 0", {{"keyboard", 7}, {"keyboardLength", 0}},
+         arrayKeyQwertyExt() + arrayKeyFn(), "Hub1", "Hub1", false},
+        {"extended 0, length 0", {{"keyboard", 0}, {"keyboardLength", 0}}, arrayKeyQwertyExt() + arrayKeyFn(), "a",
+         "a", false},
+        {"legacy 2 under qwerty, length 1", {{"keyboard", 2}, {"keyboardLength", 1}}, arrayKeyQwerty(), "a", "a",
+         false},
+        {"extended 7 under azerty, no length", {{"keyboard", 7}}, arrayKeyAzertyExt() + arrayKeyFn(), "a", "q", false},
         // The labels the map names already, or none that can be told: the map itself.
         {"agreeing", {{"keyboard", 2}, {"keyboardLength", 1}}, arrayKeyAzertyExt() + arrayKeyFn(), "a", "q", true},
         {"no list", {{"keyboard", 2}, {"keyboardLength", 1}}, {}, "a", "q", true},
