@@ -15,6 +15,7 @@
 #include "common/widget/overlay_loading.h"
 #include "common/widget/tn.h"
 #include "i18n/locale_settings.h"
+#include "support/qtry.h"
 #include "support/test_env.h"
 
 namespace {
@@ -39,12 +40,15 @@ protected:
         LocaleSettings::setLocale(AppLocale::en);
     }
 
+    // The dialog once it is there (an export shows it after its write).
     template <typename D>
     D *open()
     {
-        testenv::spin(10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        auto *d = window.findChild<D *>();
+        D *d = nullptr;
+        (void)QTest::qWaitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return (d = window.findChild<D *>()) != nullptr;
+        }, 30000);
         EXPECT_NE(d, nullptr);
         return d;
     }
@@ -337,8 +341,7 @@ TEST_F(LogExport, FiveTapsWriteTheLogAndShowItsPath)
     EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(QStringLiteral("first line")));
     EXPECT_EQ(exports, 0) << "the export ends when its dialog is closed";
     QTest::mouseClick(d->okButton(), Qt::LeftButton);
-    testenv::spin(20);
-    EXPECT_EQ(exports, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(exports, 1, 30000);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(window.findChild<ModalBarrier *>(), nullptr);
     EXPECT_EQ(QDir(testenv::dataFolder()).entryList({QStringLiteral("debug_log_*.txt")}).size(), 1);
@@ -353,8 +356,7 @@ TEST_F(LogExport, AFailedExportShowsTheError)
     EXPECT_EQ(d->titleText()->text(), QStringLiteral("Log Export Failed"));
     EXPECT_TRUE(d->contentText()->text().startsWith(QStringLiteral("Failed to export log: ")));
     QTest::keyClick(d->okButton(), Qt::Key_Escape);
-    testenv::spin(20);
-    EXPECT_EQ(exports, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(exports, 1, 30000);
 }
 
 TEST_F(LogExport, TenTapsExportTwiceAndFourDoNot)
@@ -372,8 +374,7 @@ TEST_F(LogExport, TenTapsExportTwiceAndFourDoNot)
     auto *d = open<MessageDialog>();
     ASSERT_NE(d, nullptr);
     QTest::mouseClick(d->okButton(), Qt::LeftButton);
-    testenv::spin(20);
-    EXPECT_EQ(exports, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(exports, 1, 30000);
 }
 
 TEST_F(LogExport, NoDialogWhenTheOverlayHasGone)

@@ -12,7 +12,7 @@ namespace {
 
 const char kConfig[] = R"({"ports": [
   {"name": "/dev/ttyR4", "product": "UNO R4 Minima", "manufacturer": "Arduino",
-   "device": {"id": "Tavrik-Gallix", "version": 44, "direction": 1, "replies": {
+   "device": {"id": "Tavrik-Gallix", "version": 44, "direction": 1, "blocksApart": true, "replies": {
      "ready;": ["Tavrik-Gallix\r\n"], "neg;": ["-3\r\n"], "two;": ["1", "2"], "word;": ["abc\r\n"], "spaced;": [" 12 \r\n"],
      "plus;": ["+7"], "big;": ["99999999999\r\n"], "read100;": ["0001,5\r\n", "0002,6\r\n"]}}},
   {"name": "/dev/ttyLeo", "product": "Arduino Leonardo", "manufacturer": "Arduino LLC",

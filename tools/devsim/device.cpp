@@ -184,6 +184,7 @@ const Rule *findRule(const Device &d, const std::string &command)
 // each cut into splitParts pieces splitGapMs apart; never before an earlier reply.
 void schedule(Port &p, Blocks blocks, double now, int gapMs, size_t floodTo)
 {
+    const bool apart = p.spec.device && p.spec.device->blocksApart;
     const Failure &f = p.spec.failure;
     // A flood cut into parts is made at once.
     if (floodTo > 0 && f.splitParts > 1) {
@@ -195,12 +196,13 @@ void schedule(Port &p, Blocks blocks, double now, int gapMs, size_t floodTo)
     for (std::string &block : blocks) {
         if (block.empty())
             continue;
-        if (!first)
+        const bool later = !first;
+        if (later)
             t += gapMs;
         first = false;
         const size_t parts = std::min(size_t(f.splitParts), block.size());
         if (parts == 1) {
-            p.pending.push_back({t, std::move(block), floodTo});
+            p.pending.push_back({t, std::move(block), floodTo, apart && later});
             continue;
         }
         for (size_t j = 0; j < parts; ++j) {

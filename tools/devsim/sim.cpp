@@ -219,6 +219,7 @@ bool parseDevice(const QJsonValue &value, std::optional<Device> *device, std::st
     if (o.value(QLatin1String("lineEnd")).isString())
         d.lineEnd = o.value(QLatin1String("lineEnd")).toString().toStdString();
     d.blockGapMs = number(o.value(QLatin1String("blockGapMs")), 20);
+    d.blocksApart = o.value(QLatin1String("blocksApart")).toBool(false);
     if (!parseFs(o.value(QLatin1String("fs")), &d.fs, error))
         return false;
     const QJsonObject files = o.value(QLatin1String("files")).toObject();
@@ -271,6 +272,8 @@ void Port::settle(double now)
 {
     while (!pending.empty() && pending.front().due <= now) {
         Arrival &a = pending.front();
+        if (a.afterRead && !input.empty())
+            break;
         std::string bytes = a.repeatTo > 0 ? repeated(a.bytes, a.repeatTo) : std::move(a.bytes);
         // A flood of a megabyte is moved, not copied.
         if (input.empty())

@@ -64,6 +64,7 @@ struct Device {
     std::map<std::string, std::optional<Blocks>> replies;
     std::string lineEnd = "\r\n";
     int blockGapMs = 20;
+    bool blocksApart = false; // a reply's later block arrives only once the one before was read
     FsBehaviour fs;
     std::map<std::string, std::string> files;
     Stick stick;
@@ -138,6 +139,7 @@ struct Arrival {
     double due;
     std::string bytes;
     size_t repeatTo = 0; // > 0: bytes is a flood's unit, repeated to this many bytes as it arrives
+    bool afterRead = false; // arrives only while no input waits unread
 };
 
 struct Upload {

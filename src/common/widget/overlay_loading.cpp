@@ -157,8 +157,7 @@ bool OverlayLoading::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride) {
         auto *target = qobject_cast<QWidget *>(watched);
-        if (loading_ && isVisible() && target && (target == host_ || host_->isAncestorOf(target))
-            && target != this && !isAncestorOf(target)) {
+        if (loading_ && isVisible() && target && covers(target)) {
             // An accepted override also keeps a shortcut from firing.
             event->accept();
             return true;
@@ -177,6 +176,21 @@ bool OverlayLoading::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// Whether the widget lies under the layer: inside the host and not in the
+// layer itself or in anything stacked above it there (a dialog).
+bool OverlayLoading::covers(QWidget *widget) const
+{
+    if (widget == host_)
+        return true;
+    QWidget *top = widget;
+    while (top && top->parentWidget() != host_)
+        top = top->parentWidget();
+    if (!top || top == this)
+        return false;
+    const QObjectList &stack = host_->children();
+    return stack.indexOf(top) < stack.indexOf(const_cast<OverlayLoading *>(this));
 }
 
 void OverlayLoading::tap()

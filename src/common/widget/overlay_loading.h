@@ -82,6 +82,7 @@ protected:
 
 private:
     void tap();
+    bool covers(QWidget *widget) const;
     QCoro::Task<> exportLog();
 
     QWidget *host_;
