@@ -189,6 +189,7 @@ TEST_F(FirmUpdateFlow, FirmwareDownloadOutcomes)
         {"200", testenv::Route{200, "BIN5"}, true},
         {"404", testenv::Route{404, "<html>not found</html>"}, false},
         {"empty", testenv::Route{200, ""}, false},
+        {"cut short after its first bytes", testenv::Route{200, "BIN5", 0, true}, false},
         // Nobody listens on port 1 of the loopback host.
         {"unreachable", testenv::Route{302, "", 0, false, false, -1, "Location: http://127.0.0.1:1/x\r\n"}, false},
     };
@@ -223,6 +224,8 @@ TEST_F(FirmUpdateFlow, AStalledFirmwareDownloadFailsAfterThirtySeconds)
     EXPECT_GE(t.elapsed(), 30000);
     EXPECT_TRUE(s->firmwareFileNames().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(rig.firmwareFolder(kGallix) + "/Tavrik-Gallix-v5.bin"));
+    // The folder it made for the file is gone again.
+    EXPECT_FALSE(QFileInfo::exists(rig.firmwareFolder(kGallix)));
 }
 
 TEST_F(FirmUpdateFlow, ToolsLinkedFromThePathNeedNoDownload)
