@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -254,23 +255,42 @@ TEST_F(Card, AFailedDownloadLeavesTheFolderAsItWas)
     }
 }
 
-TEST_F(Card, ARefusedOrUnreachableDownloadMakesNoFolder)
+TEST_F(Card, AFailedDownloadLeavesNoFolderItMade)
 {
-    const QString folder = testenv::dataFolder() + "/user/firmware";
-    const testenv::Route cases[] = {
-        testenv::Route{404, "missing"},
+    const QString path = "/product/tavrik-gallix/firmware/Tavrik-Gallix-v13.bin";
+    const QString made = testenv::dataFolder() + "/user";
+    const struct {
+        const char *name;
+        testenv::Route route;
+    } cases[] = {
+        {"404", testenv::Route{404, "missing"}},
         // Nobody listens on port 1 of the loopback host.
-        testenv::Route{302, "", 0, false, false, -1, "Location: http://127.0.0.1:1/x\r\n"},
+        {"unreachable", testenv::Route{302, "", 0, false, false, -1, "Location: http://127.0.0.1:1/x\r\n"}},
+        // After the first bytes of the 200 answer, with the folder made.
+        {"cut short", testenv::Route{200, QByteArray(4000, 'x'), 0, true}},
+        // Announces no length, and grows past any firmware once its first bytes are in.
+        {"oversized", testenv::Route{200, QByteArray(64 * 1024 * 1024 + 1, 'x'), 0, false, false, 10, {}, true}},
     };
-    for (const testenv::Route &route : cases) {
-        SCOPED_TRACE(route.status);
-        QDir(testenv::dataFolder() + "/user").removeRecursively();
+    QTimer grow;
+    QObject::connect(&grow, &QTimer::timeout, [&] {
+        if (QFileInfo::exists(made + "/firmware/tavrik-gallix"))
+            server.resume(path);
+    });
+    grow.start(5);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(made).removeRecursively();
         server.set("/product/tavrik-gallix/update.dat", "LATESTVER13;");
-        server.set("/product/tavrik-gallix/firmware/Tavrik-Gallix-v13.bin", route);
+        server.set(path, c.route);
+        testenv::Capture capture;
         auto s = identify(device("tavrik-gallix", 12, 0));
         EXPECT_TRUE(s->newerFirmware());
-        EXPECT_TRUE(server.requests().contains("/product/tavrik-gallix/firmware/Tavrik-Gallix-v13.bin?q={http}"));
-        EXPECT_FALSE(QFileInfo::exists(folder));
+        EXPECT_TRUE(server.requests().contains(path + "?q={http}"));
+        EXPECT_FALSE(QFileInfo::exists(made));
+        if (c.route.noLength) {
+            EXPECT_EQ(capture.linesStarting("downloadLatestFirmware error:"),
+                      QStringList{"downloadLatestFirmware error:the file is larger than 67108864 bytes"});
+        }
     }
 }
 

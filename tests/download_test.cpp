@@ -2,6 +2,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "common/download.h"
@@ -81,25 +82,60 @@ TEST(DownloadToFile, MakesTheTargetsFolderOnlyForAGoodAnswer)
     server.set("/huge", testenv::Route{200, QByteArray(2000, 'h')});
     // Port 1 of the loopback host: nobody listens there.
     server.set("/unreachable", testenv::Route{302, "", 0, false, false, -1, "Location: http://127.0.0.1:1/x\r\n"});
+    // Failures after the first bytes of a 200 answer, once the folder is made.
+    server.set("/short", testenv::Route{200, "half", 0, true});
+    server.set("/stall", testenv::Route{200, QByteArray(500, 's'), 0, false, false, 10});
+    // Announces no length and grows past the cap once its first bytes are in.
+    server.set("/growing", testenv::Route{200, QByteArray(2000, 'g'), 0, false, false, 10, {}, true});
     const struct {
         const char *path;
         bool made;
-    } cases[] = {{"/ok", true}, {"/missing", false}, {"/empty", false}, {"/huge", false}, {"/unreachable", false}};
+        QString why = {}; // how the error starts
+    } cases[] = {
+        {"/ok", true},
+        {"/missing", false, "the server answered with status 404"},
+        {"/empty", false, "the server sent an empty file"},
+        {"/huge", false, "the file is larger than 1000 bytes"},
+        {"/unreachable", false},
+        {"/short", false},
+        {"/stall", false, "no data for"},
+        {"/growing", false, "the file is larger than 1000 bytes"},
+    };
     const QString folder = testenv::home() + "/made/below";
+    // The folders there before the download.
+    const QStringList earlier[] = {{}, {"/made"}, {"/made", "/made/below"}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.path);
-        QDir(testenv::home() + "/made").removeRecursively();
-        tavrik::DownloadOptions options;
-        options.maxBytes = 1000;
-        options.makeFolder = true;
-        const tavrik::DownloadResult r =
-            testenv::run(tavrik::downloadToFile(server.url() + c.path, folder + "/file.bin", options));
-        EXPECT_EQ(r.ok, c.made) << r.error.toStdString();
-        EXPECT_EQ(QFileInfo::exists(testenv::home() + "/made"), c.made);
-        if (c.made) {
-            EXPECT_EQ(readAll(folder + "/file.bin"), "body");
+        for (const QStringList &there : earlier) {
+            SCOPED_TRACE(c.path + (" with " + there.join(' ')).toStdString());
+            QDir(testenv::home() + "/made").removeRecursively();
+            for (const QString &f : there)
+                QDir().mkpath(testenv::home() + f);
+            QTimer grow;
+            QObject::connect(&grow, &QTimer::timeout, [&] {
+                if (QFileInfo::exists(folder))
+                    server.resume("/growing");
+            });
+            grow.start(5);
+            tavrik::DownloadOptions options;
+            options.maxBytes = 1000;
+            options.idleTimeoutMs = 400;
+            options.makeFolder = true;
+            const tavrik::DownloadResult r =
+                testenv::run(tavrik::downloadToFile(server.url() + c.path, folder + "/file.bin", options));
+            EXPECT_EQ(r.ok, c.made) << r.error.toStdString();
+            EXPECT_TRUE(r.error.startsWith(c.why)) << r.error.toStdString();
+            if (c.made) {
+                EXPECT_EQ(readAll(folder + "/file.bin"), "body");
+            } else {
+                // The folders that were there stay, and nothing is left in them.
+                EXPECT_EQ(QFileInfo::exists(testenv::home() + "/made"), there.contains("/made"));
+                EXPECT_EQ(QFileInfo::exists(folder), there.contains("/made/below"));
+                EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                          QStringList{});
+            }
         }
     }
+    EXPECT_EQ(server.count("/growing"), 3);
     // Without the option a missing folder is an error, and stays missing.
     QDir(testenv::home() + "/made").removeRecursively();
     const tavrik::DownloadResult r =

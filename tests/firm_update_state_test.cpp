@@ -189,6 +189,7 @@ TEST_F(FirmUpdateFlow, FirmwareDownloadOutcomes)
         {"200", testenv::Route{200, "BIN5"}, true},
         {"404", testenv::Route{404, "<html>not found</html>"}, false},
         {"empty", testenv::Route{200, ""}, false},
+        {"cut short after its first bytes", testenv::Route{200, "BIN5", 0, true}, false},
         // Nobody listens on port 1 of the loopback host.
         {"unreachable", testenv::Route{302, "", 0, false, false, -1, "Location: http://127.0.0.1:1/x\r\n"}, false},
     };
@@ -223,6 +224,8 @@ TEST_F(FirmUpdateFlow, AStalledFirmwareDownloadFailsAfterThirtySeconds)
     EXPECT_GE(t.elapsed(), 30000);
     EXPECT_TRUE(s->firmwareFileNames().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(rig.firmwareFolder(kGallix) + "/Tavrik-Gallix-v5.bin"));
+    // The folder it made for the file is gone again.
+    EXPECT_FALSE(QFileInfo::exists(rig.firmwareFolder(kGallix)));
 }
 
 TEST_F(FirmUpdateFlow, ToolsLinkedFromThePathNeedNoDownload)
@@ -289,6 +292,8 @@ TEST_F(FirmUpdateFlow, BadArchivesWriteNothingAndAreFetchedTwiceAtMost)
     absolute << ZipEntry{"/tmp/tavrik-x", "escape"};
     QList<ZipEntry> outsideLink = firmrig::toolEntries();
     outsideLink << ZipEntry{"lib", "../../..", true, 0777};
+    QList<ZipEntry> deep = firmrig::toolEntries();
+    deep << ZipEntry{"d" + QString("/a").repeated(30000) + "/f", ""};
     QList<ZipEntry> insideLink = firmrig::toolEntries();
     insideLink << ZipEntry{"bin/", "", false, 0755} << ZipEntry{"bin/tool", "../dfu-util", true, 0777};
     struct Case {
@@ -298,6 +303,7 @@ TEST_F(FirmUpdateFlow, BadArchivesWriteNothingAndAreFetchedTwiceAtMost)
         int downloads;
         QStringList files; // in the updater folder afterwards, besides updater.zip
         bool complete;
+        QString error = {}; // the console's error line, where the case checks it
     };
     const Case cases[] = {
         {"incomplete", testenv::Route{200, firmrig::zipOf(incomplete)}, true, 2, {"avrdude", "dfu-util"}, false},
@@ -306,6 +312,8 @@ TEST_F(FirmUpdateFlow, BadArchivesWriteNothingAndAreFetchedTwiceAtMost)
         {"../x", testenv::Route{200, firmrig::zipOf(dotDot)}, true, 1, {}, false},
         {"/tmp/x", testenv::Route{200, firmrig::zipOf(absolute)}, true, 1, {}, false},
         {"an outside link", testenv::Route{200, firmrig::zipOf(outsideLink)}, true, 1, {}, false},
+        {"a name 30,000 folders deep", testenv::Route{200, firmrig::zipOf(deep)}, true, 1, {}, false,
+         "updaterDownload error: an entry's name is longer than 4096 bytes"},
         {"an inside link", testenv::Route{200, firmrig::zipOf(insideLink)}, true, 1,
          {"avrdude", "avrdude.conf", "bin", "dfu-util"}, true},
     };
@@ -336,6 +344,9 @@ TEST_F(FirmUpdateFlow, BadArchivesWriteNothingAndAreFetchedTwiceAtMost)
         EXPECT_EQ(files, c.files);
         EXPECT_FALSE(QFileInfo::exists(currentFolderPath() + "/x"));
         EXPECT_FALSE(QFileInfo::exists("/tmp/tavrik-x"));
+        if (!c.error.isEmpty()) {
+            EXPECT_EQ(capture.linesStarting("updaterDownload error:"), QStringList{c.error});
+        }
         if (c.complete) {
             EXPECT_TRUE(QFileInfo(rig.updater() + "/bin/tool").isSymLink());
             EXPECT_EQ(QFileInfo(rig.updater() + "/bin/tool").symLinkTarget(), rig.updater() + "/dfu-util");

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 #include "common/platform/updater_tools.h"
 #include "common/zip_extract.h"
 #include "support/firm_rig.h"
+#include "support/time_bounds.h"
 
 using firmrig::readFile;
 using firmrig::writeFile;
@@ -85,6 +87,74 @@ QByteArray zerosArchive(const QString &name, qint64 size)
     archive_write_free(z);
     return readFile(path);
 }
+
+// A ZIP made by hand of `count` empty stored files "e/<number>", without the
+// extra fields a writer adds (300,000 of them take 26 MB). From entry
+// `spoilAfter` on, the central directory holds bytes that are no record.
+QByteArray emptyEntriesZip(int count, int spoilAfter = -1)
+{
+    const auto put = [](QByteArray &to, auto value) {
+        char bytes[sizeof value];
+        qToLittleEndian(value, bytes);
+        to.append(bytes, sizeof value);
+    };
+    QByteArray local, central;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray name = "e/" + QByteArray::number(i, 36);
+        const auto offset = quint32(local.size());
+        local += "PK\x03\x04";
+        for (const quint16 field : {10, 0, 0, 0, 0x21}) // version, flags, stored, time, 1980-01-01
+            put(local, field);
+        for (const quint32 field : {0, 0, 0}) // crc, sizes
+            put(local, field);
+        put(local, quint16(name.size()));
+        put(local, quint16(0));
+        local += name;
+        if (spoilAfter >= 0 && i >= spoilAfter) {
+            central += QByteArray(46 + name.size(), 'X');
+            continue;
+        }
+        central += "PK\x01\x02";
+        for (const quint16 field : {0x031e, 10, 0, 0, 0, 0x21}) // made on Unix, version, flags, stored, time, date
+            put(central, field);
+        for (const quint32 field : {0, 0, 0}) // crc, sizes
+            put(central, field);
+        put(central, quint16(name.size()));
+        for (const quint16 field : {0, 0, 0, 0}) // extra, comment, disk, internal attributes
+            put(central, field);
+        put(central, quint32(0100644u << 16));
+        put(central, offset);
+        central += name;
+    }
+    QByteArray zip = local + central;
+    if (count > 0xffff) {
+        const auto zip64At = quint64(zip.size());
+        zip += "PK\x06\x06";
+        put(zip, quint64(44));
+        for (const quint16 field : {45, 45})
+            put(zip, field);
+        for (const quint32 field : {0, 0})
+            put(zip, field);
+        for (const quint64 field : {quint64(count), quint64(count), quint64(central.size()), quint64(local.size())})
+            put(zip, field);
+        zip += "PK\x06\x07";
+        put(zip, quint32(0));
+        put(zip, zip64At);
+        put(zip, quint32(1));
+    }
+    zip += "PK\x05\x06";
+    for (const quint16 field : {0, 0})
+        put(zip, field);
+    for (int i = 0; i < 2; ++i)
+        put(zip, quint16(std::min(count, 0xffff)));
+    put(zip, quint32(central.size()));
+    put(zip, quint32(local.size()));
+    put(zip, quint16(0));
+    return zip;
+}
+
+// A name `folders` folders deep ("<top>/a/a/.../f").
+QString deepName(const QString &top, int folders) { return top + QString("/a").repeated(folders - 1) + "/f"; }
 
 // Offsets of the central and local headers of the entry called `name`.
 struct Headers {
@@ -161,23 +231,33 @@ protected:
     }
 
     // Unpacks the archive saved as updater.zip; the failure's reason, or "".
+    // The unpacking's own peak resident memory and time go to peak and took.
     std::string extract(const QByteArray &zip)
     {
         writeFile(updater + "/updater.zip", zip);
         before = snapshot(base.path());
+        QSet<QString> keep = UpdaterTools::linkedNames(updater);
+        keep << "updater.zip";
+        const qint64 start = memoryField("VmRSS");
+        resetPeakResident();
+        QElapsedTimer clock;
+        clock.start();
+        std::string reason;
         try {
-            QSet<QString> keep = UpdaterTools::linkedNames(updater);
-            keep << "updater.zip";
             extractZip(updater + "/updater.zip", updater, keep, kCap);
-            return {};
         } catch (const std::runtime_error &e) {
-            return e.what();
+            reason = e.what();
         }
+        took = clock.elapsed();
+        peak = memoryField("VmHWM") - start;
+        return reason;
     }
 
     QTemporaryDir base;
     const QString updater = base.path() + "/x/y/updater";
     std::map<QString, QByteArray> before;
+    qint64 peak = 0;
+    qint64 took = 0;
 };
 
 TEST_F(ZipExtract, ArchivesThatCouldWriteOutsideOrClashAreRefusedAndChangeNothing)
@@ -231,6 +311,15 @@ TEST_F(ZipExtract, OversizedLyingAndDamagedArchivesAreRefusedWithBoundedMemory)
     const QList<ZipEntry> tools = firmrig::toolEntries();
     QList<ZipEntry> good = tools;
     good << ZipEntry{"long", QByteArray(65536, 'x')};
+    const QByteArray deepZip = firmrig::zipOf({{deepName("d", 30000), ""}});
+    ASSERT_LT(deepZip.size(), 130 << 10);
+    QList<ZipEntry> deepNames;
+    for (int i = 0; i < 20; ++i)
+        deepNames << ZipEntry{deepName(QString::number(i), 30000), ""};
+    const QByteArray twentyDeep = firmrig::zipOf(deepNames);
+    ASSERT_LT(twentyDeep.size(), 3 << 20);
+    const QByteArray manyEntries = emptyEntriesZip(300000);
+    ASSERT_LT(manyEntries.size(), 27 << 20);
     struct Case {
         const char *name;
         QByteArray zip;
@@ -251,15 +340,49 @@ TEST_F(ZipExtract, OversizedLyingAndDamagedArchivesAreRefusedWithBoundedMemory)
                                        quint32(kCap / 2)),
                         "b", quint32(kCap / 2)),
          "the archive unpacks to more than 268435456 bytes"},
+        // Every leading part of a deep name once cost memory and time with the square of its depth.
+        {"a name 30,000 folders deep", deepZip, "an entry's name is longer than 4096 bytes"},
+        {"twenty names 30,000 folders deep", twentyDeep, "an entry's name is longer than 4096 bytes"},
+        {"a name of 4097 bytes in 16 folders",
+         firmrig::zipOf(tools + QList<ZipEntry>{{QString(QString(255, 'n') + "/").repeated(16) + "f", "x"}}),
+         "an entry's name is longer than 4096 bytes"},
+        {"a name 257 folders deep", firmrig::zipOf(tools + QList<ZipEntry>{{deepName("d", 257), "x"}}),
+         "an entry's name is deeper than 256 folders"},
+        {"a folder 257 folders deep",
+         firmrig::zipOf(tools + QList<ZipEntry>{{deepName("d", 256) + "/", "", false, 0755}}),
+         "an entry's name is deeper than 256 folders"},
+        {"300,000 empty entries", manyEntries, "the archive holds more than 10000 entries"},
+        // Refused for its count: no reader went past its 10,001st entry.
+        {"10,001 entries before a spoiled directory", emptyEntriesZip(10100, 10001),
+         "the archive holds more than 10000 entries"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const qint64 start = memoryField("VmRSS");
-        resetPeakResident();
         EXPECT_EQ(extract(c.zip).substr(0, strlen(c.reason)), c.reason);
-        EXPECT_LT(memoryField("VmHWM") - start, 64LL << 20);
+        EXPECT_LT(peak, 64LL << 20);
+        EXPECT_LT(took, 5000 + testenv::kSlowRunMs);
         EXPECT_EQ(snapshot(base.path()), before);
     }
+}
+
+TEST_F(ZipExtract, ArchivesAtTheLimitsAreUnpacked)
+{
+    const QString deepest = deepName("deep", 256);
+    const struct {
+        const char *name;
+        QByteArray zip;
+        QString probe; // a file it unpacks
+    } cases[] = {
+        {"10,000 entries", emptyEntriesZip(10000), "e/" + QString::number(9999, 36)},
+        {"a name 256 folders deep", firmrig::zipOf(firmrig::toolEntries() + QList<ZipEntry>{{deepest, "deep"}}),
+         deepest},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(extract(c.zip), "");
+        EXPECT_TRUE(QFileInfo(updater + "/" + c.probe).isFile());
+    }
+    EXPECT_EQ(QDir(updater + "/e").entryList(QDir::Files).size(), 10000);
 }
 
 TEST_F(ZipExtract, TheToolArchiveReplacesWhatItNamesAndKeepsTheSystemsLinks)

@@ -39,6 +39,8 @@ public:
     // Beside the target until committed; a link at the target's name is replaced, never written through.
     ReplacingFile file;
     bool makeFolder = false;
+    // The folders this download made, deepest first.
+    QStringList madeFolders;
     QNetworkReply *reply = nullptr;
     qint64 bytes = 0;
     qint64 maxBytes = 0;
@@ -78,12 +80,31 @@ public:
         if (file.isOpen())
             return;
         const QString folder = QFileInfo(file.fileName()).path();
-        if (makeFolder && !QDir().mkpath(folder)) {
-            fail(QStringLiteral("cannot create ") + folder);
-            return;
+        if (makeFolder) {
+            for (QString at = folder; !QFileInfo::exists(at) && !QFileInfo(at).isSymLink();) {
+                madeFolders << at;
+                const QString up = QFileInfo(at).path();
+                if (up == at)
+                    break;
+                at = up;
+            }
+            if (!QDir().mkpath(folder)) {
+                fail(QStringLiteral("cannot create ") + folder);
+                return;
+            }
         }
         if (!file.open())
             fail(QStringLiteral("cannot write ") + file.fileName() + QStringLiteral(": ") + file.errorString());
+    }
+
+    // After a failure: what this download made goes again while it is empty
+    // (a folder that still holds something keeps its parents too); a folder
+    // that was there before stays.
+    void removeMadeFolders()
+    {
+        for (const QString &made : madeFolders)
+            QDir().rmdir(made);
+        madeFolders.clear();
     }
 
     void onData()
@@ -189,6 +210,8 @@ QCoro::Task<DownloadResult> downloadToFile(QString address, QString targetPath, 
             t->file.cancelWriting();
         result.error = t->failure;
     }
+    if (!result.ok)
+        t->removeMadeFolders();
 
     // The reply may still be inside one of its own signals: delete it later.
     QObject::disconnect(reply, nullptr, t, nullptr);

@@ -15,7 +15,9 @@ struct DownloadOptions {
     // When above 0: the whole download must end within this time.
     int totalTimeoutMs = 0;
     // Makes the target's folder, with its parents, once the server answers
-    // 200; a refused or failed request leaves no folder behind.
+    // 200; a refused or failed request leaves no folder behind: one that
+    // fails after its 200 removes the folders it made while they are empty,
+    // and a folder that was there before stays.
     bool makeFolder = false;
 };
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -10,9 +11,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -26,6 +27,10 @@
 namespace {
 
 constexpr size_t kMaxLinkTarget = 4096;
+// Far above what the tool archive holds; checked before a name or an entry is kept.
+constexpr size_t kMaxName = 4096;
+constexpr size_t kMaxFolders = 256;
+constexpr size_t kMaxEntries = 10000;
 // The system's own bound on links followed in one lookup (ELOOP).
 constexpr int kMaxLinkHops = 40;
 
@@ -67,9 +72,13 @@ std::string join(const Parts &parts, size_t count)
     return out;
 }
 
+[[noreturn]] void failManyEntries() { fail("the archive holds more than " + std::to_string(kMaxEntries) + " entries"); }
+
+// The name up to its first "/".
+std::string topOf(const std::string &name) { return name.substr(0, name.find('/')); }
+
 struct Entry {
     std::string name; // its parts joined by "/"
-    Parts parts;
     int type = 0; // AE_IFREG, AE_IFDIR or AE_IFLNK
     la_int64_t size = 0;
     std::string target; // of a link
@@ -83,19 +92,23 @@ Entry describe(archive_entry *header)
     const char *raw = archive_entry_pathname(header);
     if (!raw || !*raw)
         fail("an entry has no name");
+    if (::strnlen(raw, kMaxName + 1) > kMaxName)
+        fail("an entry's name is longer than " + std::to_string(kMaxName) + " bytes");
     const std::string name = raw;
     if (name.front() == '/')
         fail("an entry has an absolute name: " + name);
     Entry e;
-    e.parts = split(name);
-    if (e.parts.empty())
+    e.type = int(archive_entry_filetype(header));
+    const Parts parts = split(name);
+    if (parts.empty())
         fail("an entry has no name");
-    if (std::find(e.parts.begin(), e.parts.end(), "..") != e.parts.end())
+    if (parts.size() - (e.type == AE_IFDIR ? 0 : 1) > kMaxFolders)
+        fail("an entry's name is deeper than " + std::to_string(kMaxFolders) + " folders");
+    if (std::find(parts.begin(), parts.end(), "..") != parts.end())
         fail("an entry leaves the folder: " + name);
-    e.name = join(e.parts, e.parts.size());
+    e.name = join(parts, parts.size());
     if (archive_entry_hardlink(header))
         fail("an entry is a hard link: " + name);
-    e.type = int(archive_entry_filetype(header));
     e.perm = archive_entry_perm(header);
     switch (e.type) {
     case AE_IFREG:
@@ -146,30 +159,96 @@ archive_entry *nextHeader(archive *reader)
     return header;
 }
 
+// A first look at the archive's central directory, found as the reader finds
+// it (the last end record in the file's last 16 KiB): counts its records and
+// refuses the archive once they pass kMaxEntries, before the reader takes them
+// all in. Anything it cannot follow is left to the reader, whose own count
+// still holds.
+void refuseManyEntries(const QString &zipPath)
+{
+    QFile file(zipPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const qint64 size = file.size();
+    const qint64 tailAt = std::max<qint64>(0, size - 16384);
+    if (!file.seek(tailAt))
+        return;
+    const QByteArray tail = file.read(size - tailAt);
+    const qsizetype end = tail.size() < 22 ? -1 : tail.lastIndexOf("PK\x05\x06", tail.size() - 22);
+    if (end < 0)
+        return;
+    const auto *e = reinterpret_cast<const uchar *>(tail.constData()) + end;
+    qint64 directorySize = qFromLittleEndian<quint32>(e + 12);
+    qint64 directoryAt = qFromLittleEndian<quint32>(e + 16);
+    qint64 recordAt = tailAt + end;
+    // A ZIP64 locator just before the end record names the ZIP64 end record.
+    if (end >= 20 && tail.mid(end - 20, 4) == "PK\x06\x07") {
+        const auto zip64At = qint64(qFromLittleEndian<quint64>(e - 20 + 8));
+        uchar record[56];
+        if (zip64At >= 0 && file.seek(zip64At) && file.read(reinterpret_cast<char *>(record), 56) == 56 &&
+            std::memcmp(record, "PK\x06\x06", 4) == 0) {
+            directorySize = qint64(qFromLittleEndian<quint64>(record + 40));
+            directoryAt = qint64(qFromLittleEndian<quint64>(record + 48));
+            recordAt = zip64At;
+        }
+    }
+    // Where the end record puts it, and where it ends up when something comes before the archive.
+    const qint64 shifted = directorySize >= 0 && directorySize <= recordAt ? recordAt - directorySize : -1;
+    for (const qint64 start : {directoryAt, shifted}) {
+        qint64 at = start;
+        size_t count = 0;
+        uchar head[46];
+        while (at >= 0 && file.seek(at) && file.read(reinterpret_cast<char *>(head), 46) == 46 &&
+               std::memcmp(head, "PK\x01\x02", 4) == 0) {
+            if (++count > kMaxEntries)
+                failManyEntries();
+            at += 46 + qFromLittleEndian<quint16>(head + 28) + qFromLittleEndian<quint16>(head + 30) +
+                  qFromLittleEndian<quint16>(head + 32);
+        }
+    }
+}
+
+// "/" sorts before every other byte: each name is then followed by the names below it.
+bool sortsBefore(const std::string &a, const std::string &b)
+{
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        const auto rank = [](char c) { return c == '/' ? 0 : int(static_cast<unsigned char>(c)) + 1; };
+        return rank(x) < rank(y);
+    });
+}
+
+// Two entries of one name, or an entry below a file or a link. Sorted, so
+// that no folder along a name is kept apart from the names themselves.
+void refuseClashes(const std::vector<Entry> &entries)
+{
+    std::vector<const Entry *> sorted;
+    sorted.reserve(entries.size());
+    for (const Entry &e : entries)
+        sorted.push_back(&e);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Entry *a, const Entry *b) { return sortsBefore(a->name, b->name); });
+    for (size_t i = 1; i < sorted.size(); ++i) {
+        const std::string &above = sorted[i - 1]->name;
+        const std::string &next = sorted[i]->name;
+        if (next == above)
+            fail("two entries of one name: " + above);
+        const bool below = next.size() > above.size() && next[above.size()] == '/' && next.starts_with(above);
+        if (below && sorted[i - 1]->type != AE_IFDIR)
+            fail("a name is both a file and a folder: " + above);
+    }
+}
+
 // Reads every header, without writing, and checks the archive as a whole.
 std::vector<Entry> survey(const QString &zipPath, qint64 maxBytes)
 {
-    enum class Kind { Leaf, Folder, Implied };
-    std::map<std::string, Kind> seen;
+    refuseManyEntries(zipPath);
     std::vector<Entry> entries;
     qint64 total = 0;
     Archive reader = openZip(zipPath);
     while (archive_entry *header = nextHeader(reader.get())) {
+        if (entries.size() == kMaxEntries)
+            failManyEntries();
         Entry e = describe(header);
-        for (size_t k = 1; k < e.parts.size(); ++k) {
-            const auto [it, added] = seen.try_emplace(join(e.parts, k), Kind::Implied);
-            if (!added && it->second == Kind::Leaf)
-                fail("a name is both a file and a folder: " + it->first);
-        }
-        const auto it = seen.find(e.name);
-        if (it == seen.end())
-            seen.emplace(e.name, e.type == AE_IFDIR ? Kind::Folder : Kind::Leaf);
-        else if (it->second == Kind::Implied && e.type == AE_IFDIR)
-            it->second = Kind::Folder;
-        else if (it->second == Kind::Implied)
-            fail("a name is both a file and a folder: " + e.name);
-        else
-            fail("two entries of one name: " + e.name);
         if (e.size > maxBytes - total)
             fail("the archive unpacks to more than " + std::to_string(maxBytes) + " bytes");
         total += e.size;
@@ -177,6 +256,7 @@ std::vector<Entry> survey(const QString &zipPath, qint64 maxBytes)
         if (archive_read_data_skip(reader.get()) != ARCHIVE_OK)
             fail("the archive is damaged: " + errorOf(reader.get()));
     }
+    refuseClashes(entries);
     return entries;
 }
 
@@ -332,7 +412,7 @@ void unpack(const QString &zipPath, const std::vector<Entry> &entries, const std
     if (archive_write_close(writer.get()) != ARCHIVE_OK)
         fail("cannot unpack: " + errorOf(writer.get()));
     for (const Entry *e : links) {
-        if (!endsInside(root, e->parts))
+        if (!endsInside(root, split(e->name)))
             fail("a link leaves the folder: " + e->name + " -> " + e->target);
     }
 }
@@ -393,8 +473,8 @@ void extractZip(const QString &zipPath, const QString &folder, const QSet<QStrin
         kept.insert(QFile::encodeName(name).toStdString());
     std::vector<std::string> names;
     for (const Entry &e : entries) {
-        if (kept.insert(e.parts.front()).second)
-            names.push_back(e.parts.front());
+        if (std::string top = topOf(e.name); kept.insert(top).second)
+            names.push_back(std::move(top));
     }
     moveInto(names, root, to, aside);
 }

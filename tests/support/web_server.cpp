@@ -46,13 +46,16 @@ void WebServer::serve(QTcpSocket *socket)
         const Route route = routes_.value(path, Route{404, "not found"});
         if (route.hang)
             return;
-        auto answer = [socket, route] {
+        auto answer = [this, socket, route, path] {
             const qsizetype length = route.cutShort ? route.body.size() * 2 : route.body.size();
-            const QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + " X\r\nContent-Length: "
-                + QByteArray::number(length) + "\r\n" + route.headers + "Connection: close\r\n\r\n";
+            const QByteArray announced =
+                route.noLength ? QByteArray() : "Content-Length: " + QByteArray::number(length) + "\r\n";
+            const QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + " X\r\n" + announced
+                + route.headers + "Connection: close\r\n\r\n";
             if (route.stallAfter >= 0) {
                 socket->write(head + route.body.left(route.stallAfter));
                 socket->flush();
+                stalled_.insert(path, Stalled{socket, route.body.mid(route.stallAfter)});
                 return;
             }
             socket->write(head + route.body);
@@ -64,6 +67,18 @@ void WebServer::serve(QTcpSocket *socket)
         else
             answer();
     });
+}
+
+void WebServer::resume(const QString &path)
+{
+    for (const Stalled &s : stalled_.values(path)) {
+        if (!s.socket)
+            continue;
+        s.socket->write(s.rest);
+        s.socket->flush();
+        s.socket->disconnectFromHost();
+    }
+    stalled_.remove(path);
 }
 
 BrowserStub::BrowserStub()

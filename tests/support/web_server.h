@@ -4,8 +4,10 @@
 #include <QByteArray>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrl>
 
 namespace testenv {
@@ -16,8 +18,9 @@ struct Route {
     int delayMs = 0;        // wait this long before answering
     bool cutShort = false;  // announce twice the body's length, send the body and hang up
     bool hang = false;      // never answer, keep the connection open
-    int stallAfter = -1;    // when 0 or more: send the head and this many body bytes, then go quiet
+    int stallAfter = -1;    // when 0 or more: send the head and this many body bytes, then go quiet (see resume)
     QByteArray headers = {}; // extra header lines, each ending in "\r\n"
+    bool noLength = false;   // announce no length: the body ends where the connection does
 };
 
 class WebServer : public QObject {
@@ -33,11 +36,18 @@ public:
     // Paths asked for, with their queries, in order.
     const QStringList &requests() const { return requests_; }
     int count(const QString &path) const;
+    // Sends the rest of the body on the stalled answers of the path, and hangs up.
+    void resume(const QString &path);
 
 private:
     void serve(QTcpSocket *socket);
 
+    struct Stalled {
+        QPointer<QTcpSocket> socket;
+        QByteArray rest;
+    };
     QTcpServer server_;
+    QMultiMap<QString, Stalled> stalled_;
     QMap<QString, Route> routes_;
     QStringList requests_;
 };
