@@ -355,26 +355,52 @@ QWidget *TwoBankView::padPanel(const QStringList &stickItems)
     return w;
 }
 
-QWidget *TwoBankView::sensePanel(const QString &kind, bool fwd2)
+QWidget *TwoBankView::gameKeys()
+{
+    return keyColumn({"P1", "Fwd2", "Fwd", "Left", "Bwd", "Right"}, keycolor::orange(), 150, kGameKeyHeight);
+}
+
+QWidget *TwoBankView::workKeys()
+{
+    return keyColumn({"P1", "Fwd", "Left", "Bwd", "Right"}, keycolor::orange(), 150, kWorkKeyHeight);
+}
+
+QWidget *TwoBankView::sensePanel(const QString &kind)
 {
     QVBoxLayout *col = nullptr;
     QWidget *frame = panel(col);
     const QString title = textOf(QStringLiteral("main2.sensitivity"));
-    if (fwd2) {
-        col->addWidget(heading(QStringLiteral("Fwd2 ") + title, 14, panelTitleColor()));
-        col->addWidget(choice(QStringLiteral("senseFwd2"), arrayFwd2Sensitivity(), QStringLiteral("senseFwd2"),
-                              twobankchoice::fwd2Sense()));
+    const bool game = kind == QLatin1String("game");
+    if (game || kind == QLatin1String("work")) {
+        // Level with the keys beside, as on the stick models' channel screens:
+        // the title fills the room above the first drop-down. In Game the
+        // Fwd2 drop-down and the four below it leave no room for a second
+        // heading; the one above names the sensitivities.
+        const LevelWithKeys at = levelWithKeys(1, game ? kGameKeyHeight : kWorkKeyHeight);
+        col->setSpacing(0);
+        TN *head = heading(game ? QStringLiteral("Fwd2 ") + title : title, 14, panelTitleColor());
+        head->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        head->setFixedHeight(at.firstTop - col->contentsMargins().top());
+        col->addWidget(head);
+        QStringList names{"senseFwd", "senseLeft", "senseBwd", "senseRight"};
+        if (game)
+            names.prepend(QStringLiteral("senseFwd2"));
+        for (const QString &name : names) {
+            const bool fwd2 = name == QLatin1String("senseFwd2");
+            col->addWidget(fwd2 ? choice(name, arrayFwd2Sensitivity(), name, twobankchoice::fwd2Sense())
+                                : choice(name, arraySensitivity(), name, twobankchoice::sense()));
+            col->addSpacing(at.below);
+        }
+        col->addStretch(1);
+        return frame;
     }
     col->addWidget(heading(title, 14, panelTitleColor()));
     using Rows = QList<std::pair<QString, QString>>;
-    const Rows rows = kind == QLatin1String("mouse") ? Rows{{"X", "senseFwd"}, {"Y", "senseLeft"}}
-                      : kind == QLatin1String("pad")
-                          ? Rows{{"X ", "senseFwd"}, {"Y ", "senseLeft"}, {"Z ", "senseBwd"}, {"Rz", "senseRight"}}
-                          : Rows{{"", "senseFwd"}, {"", "senseLeft"}, {"", "senseBwd"}, {"", "senseRight"}};
-    for (const auto &[label, name] : rows) {
-        DropdownItem *d = choice(name, arraySensitivity(), name, twobankchoice::sense());
-        col->addWidget(label.isEmpty() ? static_cast<QWidget *>(d) : labelled(label, d));
-    }
+    const Rows rows = kind == QLatin1String("mouse")
+                          ? Rows{{"X", "senseFwd"}, {"Y", "senseLeft"}}
+                          : Rows{{"X ", "senseFwd"}, {"Y ", "senseLeft"}, {"Z ", "senseBwd"}, {"Rz", "senseRight"}};
+    for (const auto &[label, name] : rows)
+        col->addWidget(labelled(label, choice(name, arraySensitivity(), name, twobankchoice::sense())));
     col->addStretch(1);
     return frame;
 }
