@@ -117,6 +117,8 @@ TwoBankView::TwoBankView(std::shared_ptr<TwoBankState> state, QWidget *parent)
     services.askText = [self](QString label, QString initial) { return askOn(self, label, initial); };
     state_->setServices(std::move(services));
     connect(state_.get(), &TwoBankState::changed, this, &TwoBankView::render);
+    onLocaleChanged(this, [this] { render(); });
+    onDisplayModeChanged(this, [this] { render(); });
     // What the settings frame and the tests read of any screen.
     setProperty("deviceName", state_->deviceName());
     setProperty("direction", state_->direction());
@@ -192,7 +194,9 @@ void TwoBankView::buildLeft(QVBoxLayout *column)
     };
     presets_ = new PresetPanel(std::move(actions), this);
     column->addWidget(presets_, 0, Qt::AlignLeft);
-    column->addWidget(heading(textOf(QStringLiteral("main2.deviceMenu")), 16));
+    // Its text and colour are set at every redraw.
+    menuHeading_ = heading(QString(), 16);
+    column->addWidget(menuHeading_);
     buildMenu(column);
     column->addStretch(1);
 }
@@ -492,6 +496,7 @@ void TwoBankView::render()
     if (slider_)
         slider_->setValue(state_->param("mouseVel"));
     presets_->setPresets(state_->presetFileNames(), state_->selectedPreset());
+    menuHeading_->set(textOf(QStringLiteral("main2.deviceMenu")), 16, 700, headingColor());
     for (const auto &[b, k] : menuTexts_) {
         if (!b)
             continue;

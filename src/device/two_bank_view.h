@@ -5,6 +5,7 @@
 // overlay over all. A screen builds its right column anew only when its shape
 // (mode panels, version, language, display mode) changes; otherwise a redraw
 // updates the values in place, so an open drop-down or a slider drag survives.
+// A change of language or display mode redraws it.
 #include <QColor>
 #include <QHash>
 #include <QPointer>
@@ -144,6 +145,7 @@ private:
     int rightBuilds_ = 0;
     PresetPanel *presets_ = nullptr;
     TN *status_ = nullptr;
+    TN *menuHeading_ = nullptr;
     QPointer<OverlayLoading> overlay_;
     bool opened_ = false;
 
