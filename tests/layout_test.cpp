@@ -1,7 +1,9 @@
 // Every screen at the program's 1200 x 720 in both languages: nothing past the
-// right edge, no sideways scrolling, no text wider than its box; and the
-// screens' own placements: level drop-downs, steady neighbours on focus, the
-// preset rows, the LED swatch, the button sizes, the step buttons, the hints.
+// right edge (in a page's body, nothing in the room kept for a vertical bar),
+// no sideways scrolling, no text wider than its box; and the screens' own
+// placements: level drop-downs, steady neighbours on focus, the preset rows,
+// the LED swatch, the button sizes, the step buttons, the hints; the two-bank
+// menu heading following a switch of language or display mode.
 // With TAVRIK_LAYOUT_SHOTS set to a folder, each screen is also saved there.
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -26,6 +28,8 @@
 #include "device/channel_screen.h"
 #include "device/mouseCursorSetting.h"
 #include "device/model_tables.h"
+#include "device/preference.h"
+#include "device/preference_state.h"
 #include "device/two_bank_view.h"
 #include "device_check.h"
 #include "device_check_state.h"
@@ -78,16 +82,29 @@ bool linesFit(const QFontMetrics &fm, const QString &text, int width)
     return true;
 }
 
-// What does not fit in the window: controls past its right edge, text wider
-// than its box, a page body that scrolls sideways.
+// Whether a widget lies in a page's scrolled body (the holder included). The
+// main window's body is laid out to the window and never scrolls (its device
+// area does): it keeps no room for a bar.
+bool inScrolledBody(QWidget *w, QWidget *top)
+{
+    for (QWidget *p = w->parentWidget(); p && p != top; p = p->parentWidget())
+        if (auto *frame = qobject_cast<BaseFrame *>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr);
+            frame && frame->scrollArea()->viewport() == p)
+            return !qobject_cast<ExampleApp *>(frame);
+    return false;
+}
+
+// What does not fit in the window: controls past its right edge (in a page's
+// body, past the room kept for a vertical bar), text wider than its box, a
+// page body that scrolls sideways.
 QStringList problems(QWidget *window)
 {
     QStringList out;
-    const int right = window->width();
     for (QWidget *w : window->findChildren<QWidget *>()) {
         if (!w->isVisibleTo(window) || w->isWindow() || insideListView(w, window) || w->width() <= 0)
             continue;
         const QPoint at = w->mapTo(window, QPoint(0, 0));
+        const int right = inScrolledBody(w, window) ? window->width() - kBar : window->width();
         if (at.x() + w->width() > right)
             out << QStringLiteral("%1 ends at %2").arg(where(w)).arg(at.x() + w->width());
         if (qobject_cast<KeyButton *>(w))
@@ -219,6 +236,25 @@ protected:
         settle(window.get());
     }
 
+    // A two-bank screen on its simulated device, its first read over.
+    TwoBankView *openTwoBank(const QString &model, int version, const QString &direction)
+    {
+        resetModelTables();
+        tavrik::setDelayScale(0.25);
+        shellrig::sim().shareWithProgram();
+        if (!shellrig::sim().reset() || !shellrig::sim().loadConfig(twoBankConfig(model, version))) {
+            ADD_FAILURE() << "simulated " << model.toStdString() << ": " << shellrig::sim().lastError().toStdString();
+            return nullptr;
+        }
+        makeWindow(new DeviceSetting(QStringLiteral("tavrik-") + model, direction, kTwoBankPort));
+        auto *view = window->findChild<TwoBankView *>();
+        if (!view || !shellrig::waitFor([&] { return !view->state().isReading(); })) {
+            ADD_FAILURE() << model.toStdString() << ": the first read did not end";
+            return nullptr;
+        }
+        return view;
+    }
+
     // The maker's server, here: no page reaches out.
     testenv::WebServer server;
     std::shared_ptr<testenv::FakeFrontmost> fake;
@@ -255,15 +291,13 @@ TEST_F(Layout, TwoBankScreensFit)
     } cases[] = {{"pirok", 41}, {"corvel", 6}, {"sundra", 5}};
     for (const auto &c : cases) {
         for (const QString direction : {"std", "flip"}) {
-            resetModelTables();
-            tavrik::setDelayScale(0.25);
-            shellrig::sim().shareWithProgram();
-            ASSERT_TRUE(shellrig::sim().reset());
-            ASSERT_TRUE(shellrig::sim().loadConfig(twoBankConfig(c.model, c.version)));
-            makeWindow(new DeviceSetting(QStringLiteral("tavrik-") + c.model, direction, kTwoBankPort));
-            auto *view = window->findChild<TwoBankView *>();
+            TwoBankView *view = openTwoBank(c.model, c.version, direction);
             ASSERT_TRUE(view);
-            ASSERT_TRUE(shellrig::waitFor([&] { return !view->state().isReading(); }));
+            // The drop-downs with their longest entries.
+            const std::pair<const char *, int> shown[] = {{"senseFwd", 4}, {"senseLeft", 4}, {"senseBwd", 4},
+                                                          {"senseRight", 4}, {"senseFwd2", 5}, {"stickMode", 2}};
+            for (const auto &[param, value] : shown)
+                view->state().params()->insert(param, value);
             for (int mode = 0; mode < 4; ++mode) {
                 view->state().params()->insert("mode", mode);
                 checkEveryLook(window.get(), QStringLiteral("%1-%2-%3").arg(c.model, direction).arg(mode),
@@ -301,8 +335,21 @@ TEST_F(Layout, TuningAndDevicePagesFit)
         for (const auto &[name, make] : pages) {
             if (name == "stick" && !m.stick)
                 continue;
+            if (name == "preference") {
+                // The device's answers to the page's reads, the longest value texts.
+                const std::pair<const char *, int> cells[] = {{"0005", 200}, {"0007", 0}, {"0008", 50},
+                                                              {"0009", 0},   {"0010", 50}, {"0011", 200}};
+                for (const auto &[cell, value] : cells)
+                    ASSERT_TRUE(shellrig::sim().setCell(screenrig::portName, cell, value));
+            }
             QWidget *page = make();
             rig->stack->open(page);
+            if (auto *preference = qobject_cast<Preference *>(page)) {
+                // Looked at once the device's values are in and the overlay is down.
+                ASSERT_TRUE(shellrig::waitFor([&] { return !preference->state()->isLoading(); })) << m.model;
+                settle(rig->window.get());
+                ASSERT_FALSE(preference->overlay()->isVisible()) << m.model;
+            }
             settle(rig->window.get());
             checkEveryLook(rig->window.get(), name + "-" + m.model);
             PageStack::closePage(page);
@@ -420,6 +467,88 @@ TEST_F(Layout, SensitivityDropdownsStandLevelWithTheirKeys)
                     << c.model << " " << text;
             }
         }
+    }
+}
+
+TEST_F(Layout, TwoBankSensitivityDropdownsStandLevelWithTheirKeys)
+{
+    // Pirok from version 38 on: Game with Fwd2, Work; below 38 Game looks as
+    // Work. Corvel: Game and Work alike.
+    const struct {
+        const char *model;
+        int version;
+        std::vector<std::pair<int, bool>> modes; // mode, with Fwd2
+    } cases[] = {{"pirok", 41, {{0, true}, {1, false}}},
+                 {"pirok", 37, {{0, false}}},
+                 {"corvel", 6, {{0, false}, {1, false}}}};
+    for (const auto &c : cases) {
+        for (const QString direction : {"std", "flip"}) {
+            TwoBankView *view = openTwoBank(c.model, c.version, direction);
+            ASSERT_TRUE(view);
+            for (const auto &[mode, fwd2] : c.modes) {
+                view->state().params()->insert("mode", mode);
+                view->render();
+                settle(window.get());
+                QStringList pairs{"Fwd:senseFwd", "Left:senseLeft", "Bwd:senseBwd", "Right:senseRight"};
+                if (fwd2)
+                    pairs << "Fwd2:senseFwd2";
+                const std::string what = QStringLiteral("%1 %2 %3 mode %4")
+                                             .arg(c.model)
+                                             .arg(c.version)
+                                             .arg(direction)
+                                             .arg(mode)
+                                             .toStdString();
+                for (const QString &pair : pairs) {
+                    const QStringList kd = pair.split(':');
+                    KeyButton *key = view->keyButton(kd[0]);
+                    DropdownItem *drop = view->dropdown(kd[1]);
+                    ASSERT_TRUE(key && drop) << what << " " << pair.toStdString();
+                    EXPECT_EQ(rectIn(drop, window.get()).center().y(), faceIn(key, window.get()).center().y())
+                        << what << " " << pair.toStdString();
+                }
+                EXPECT_EQ(view->dropdown("senseFwd2") != nullptr, fwd2) << what;
+            }
+            window.reset();
+        }
+    }
+}
+
+TEST_F(Layout, TheTwoBankDeviceMenuHeadingFollowsTheLanguageAndTheDisplayMode)
+{
+    const QString en = QStringLiteral("Device Menu");
+    const QString ja = QString::fromUtf8("デバイスメニュー");
+    const std::pair<const char *, int> models[] = {{"pirok", 41}, {"corvel", 6}, {"sundra", 5}};
+    for (const auto &[model, version] : models) {
+        TwoBankView *view = openTwoBank(model, version, "std");
+        ASSERT_TRUE(view);
+        // The headings shown with a text: one, and none with the other language's.
+        auto shown = [&](const QString &text) {
+            QList<TN *> out;
+            for (TN *t : view->findChildren<TN *>())
+                if (t->isVisibleTo(window.get()) && t->text() == text)
+                    out << t;
+            return out;
+        };
+        const struct {
+            AppLocale locale;
+            int mode;
+            QString text, other;
+            QColor color;
+        } steps[] = {{AppLocale::en, 0, en, ja, Qt::black},
+                     {AppLocale::ja, 0, ja, en, Qt::black},
+                     {AppLocale::ja, 1, ja, en, Qt::white},
+                     {AppLocale::en, 1, en, ja, Qt::white},
+                     {AppLocale::en, 0, en, ja, Qt::black}};
+        for (const auto &step : steps) {
+            // The screen follows the switch by itself: no redraw is asked for.
+            LocaleSettings::setLocale(step.locale);
+            setDisplayMode(step.mode);
+            EXPECT_TRUE(shellrig::waitFor([&] {
+                const QList<TN *> now = shown(step.text);
+                return now.size() == 1 && now.first()->color() == step.color && shown(step.other).isEmpty();
+            })) << model << " " << step.text.toStdString() << " mode " << step.mode;
+        }
+        window.reset();
     }
 }
 

@@ -45,7 +45,7 @@ QWidget *CorvelView::modePanel()
 {
     const QString p = panels();
     if (p == QLatin1String("gw"))
-        return keyColumn({"P1", "Fwd", "Left", "Bwd", "Right"}, keycolor::orange(), 150, 40);
+        return workKeys();
     return p == QLatin1String("mouse") ? mousePanel() : padPanel(corvelStickEmulate());
 }
 
@@ -60,6 +60,6 @@ void CorvelView::buildRight(QVBoxLayout *column)
 
     column->addWidget(numberRows(3, 140, flipped() ? 40 : 35));
     const QString p = panels();
-    column->addWidget(rowOf({modePanel(), sensePanel(p == QLatin1String("gw") ? QStringLiteral("keys") : p),
+    column->addWidget(rowOf({modePanel(), sensePanel(p == QLatin1String("gw") ? QStringLiteral("work") : p),
                              upDownColumn({"Up", "Down"}, p == QLatin1String("pad"))}));
 }

@@ -17,6 +17,8 @@ using keycolor::orange;
 using keycolor::pink;
 using keycolor::purple;
 
+constexpr int kPadKeyWidth = 140;
+
 int param(const KeyAreaContext &ctx, const QString &name)
 {
     return ctx.params ? ctx.params->valueOr(name, -1) : -1;
@@ -103,12 +105,12 @@ QString shownMode(const KeyAreaContext &ctx)
 
 AreaNode modeWork(const QString &modeKey)
 {
-    return keyColumn({modeKey, "Fwd", "Left", "Bwd", "Right"}, orange(), 150, 40);
+    return keyColumn({modeKey, "Fwd", "Left", "Bwd", "Right"}, orange(), 150, kWorkKeyHeight);
 }
 
 AreaNode modeGame(const QString &modeKey)
 {
-    return keyColumn({modeKey, "Fwd2", "Fwd", "Left", "Bwd", "Right"}, orange(), 150, 35);
+    return keyColumn({modeKey, "Fwd2", "Fwd", "Left", "Bwd", "Right"}, orange(), 150, kGameKeyHeight);
 }
 
 AreaNode modeMouse(const QString &modeKey) { return keyColumn({modeKey}, orange(), 140, 35); }
@@ -119,31 +121,31 @@ AreaNode modePad(const QString &modeKey, const KeyAreaContext &ctx)
                              AreaNode::dropdown(QStringLiteral("stick"), ctx.stickModes,
                                                 param(ctx, QStringLiteral("stickMode")))
                                  .named(textOf(QStringLiteral("main2.stickEmulation"))),
-                             AreaNode::gap(10), AreaNode::key(modeKey, pink(), 140, 35),
+                             AreaNode::gap(10), AreaNode::key(modeKey, pink(), kPadKeyWidth, 35),
                              AreaNode::picture(tavrik::pictures::stickView, 120, 75)});
 }
 
 AreaNode senseWork(const KeyAreaContext &ctx)
 {
-    // Level with the Work keys, 40 high with a margin of 3 around each: the
-    // drop-downs centred beside the keys' faces.
-    std::vector<AreaNode> out{title(sensitivity(), 51)};
-    addSenseDropdowns(out, ctx, 11);
+    // Level with the Work keys beside, the first under "P1".
+    const LevelWithKeys at = levelWithKeys(1, kWorkKeyHeight);
+    std::vector<AreaNode> out{title(sensitivity(), at.firstTop)};
+    addSenseDropdowns(out, ctx, at.below);
     return AreaNode::column(std::move(out));
 }
 
 AreaNode senseGame(const KeyAreaContext &ctx)
 {
-    // Level with the Game keys, 35 high with a margin of 3 around each: a
-    // drop-down and 6 below it per key. That leaves no room for a heading
-    // between the Fwd2 drop-down and the four below it; the one above names
-    // the sensitivities.
-    std::vector<AreaNode> out{title(QStringLiteral("Fwd2 ") + sensitivity(), 44),
+    // Level with the Game keys beside, the Fwd2 one under "P1". That leaves
+    // no room for a heading between the Fwd2 drop-down and the four below
+    // it; the one above names the sensitivities.
+    const LevelWithKeys at = levelWithKeys(1, kGameKeyHeight);
+    std::vector<AreaNode> out{title(QStringLiteral("Fwd2 ") + sensitivity(), at.firstTop),
                               AreaNode::dropdown(QStringLiteral("senseFwd2"), arrayFwd2Sensitivity(),
                                                  param(ctx, QStringLiteral("senseFwd2")))
                                   .named(QStringLiteral("Fwd2 ") + sensitivity()),
-                              AreaNode::gap(6)};
-    addSenseDropdowns(out, ctx, 6);
+                              AreaNode::gap(at.below)};
+    addSenseDropdowns(out, ctx, at.below);
     return AreaNode::column(std::move(out));
 }
 
@@ -152,16 +154,20 @@ AreaNode sensePad(const KeyAreaContext &ctx)
     std::vector<AreaNode> out{title(sensitivity(), 24)};
     const std::pair<const char *, const char *> rows[] = {
         {"X ", "senseFwd"}, {"Y ", "senseLeft"}, {"Z ", "senseBwd"}, {"Rz", "senseRight"}};
+    // Label and drop-down as wide as the Pad's "P1" key: so the Gallix's lower
+    // row keeps to the width of its number block.
+    constexpr int labelWidth = 24;
     for (const auto &[label, name] : rows) {
         const QString n = QString::fromLatin1(name);
         // As high as the drop-down, its text level with the drop-down's.
         AreaNode l = AreaNode::label(QString::fromLatin1(label), 14, 700);
-        l.width = 24;
+        l.width = labelWidth;
         l.height = DropdownItem::boxHeight;
         l.middle = true;
-        out.push_back(AreaNode::row({l, AreaNode::dropdown(n, arraySensitivity(), param(ctx, n))
-                                             .named(QString::fromLatin1(label).trimmed() + QLatin1Char(' ')
-                                                    + sensitivity())}));
+        AreaNode d = AreaNode::dropdown(n, arraySensitivity(), param(ctx, n))
+                         .named(QString::fromLatin1(label).trimmed() + QLatin1Char(' ') + sensitivity());
+        d.width = kPadKeyWidth + 2 * KeyButton::margin - labelWidth;
+        out.push_back(AreaNode::row({l, d}));
         out.push_back(AreaNode::gap(6));
     }
     return AreaNode::column(std::move(out));

@@ -54,9 +54,9 @@ QWidget *PirokView::modePanel()
 {
     const QString p = panels();
     if (p == QLatin1String("game"))
-        return keyColumn({"P1", "Fwd2", "Fwd", "Left", "Bwd", "Right"}, keycolor::orange(), 150, 35);
+        return gameKeys();
     if (p == QLatin1String("work"))
-        return keyColumn({"P1", "Fwd", "Left", "Bwd", "Right"}, keycolor::orange(), 150, 40);
+        return workKeys();
     return p == QLatin1String("mouse") ? mousePanel() : padPanel(pirokStickEmulate());
 }
 
@@ -78,9 +78,7 @@ void PirokView::buildRight(QVBoxLayout *column)
     QList<QWidget *> middle = {
         keyColumn({"P2", "A", "B", "X", "Y"}, keycolor::lightBlue(), 140, flipped() ? 40 : 35),
         modePanel(),
-        sensePanel(panels() == QLatin1String("game") || panels() == QLatin1String("work") ? QStringLiteral("keys")
-                                                                                             : panels(),
-                   panels() == QLatin1String("game")),
+        sensePanel(panels()),
         upDownColumn(state().param("version") >= 38 ? QStringList{"Up1", "Down1", "Up2", "Down2"}
                                                     : QStringList{"Up1", "Down1"},
                      panels() == QLatin1String("pad")),

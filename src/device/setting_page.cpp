@@ -87,6 +87,14 @@ void styleButton(QPushButton *b, const QColor &fill, int fontSize, int padding)
                          .arg(padding));
 }
 
+LevelWithKeys levelWithKeys(int keysAbove, int faceHeight)
+{
+    // Centres in whole pixels: of an even height, the upper of the two middle rows.
+    const int pitch = faceHeight + 2 * KeyButton::margin;
+    return {keysAbove * pitch + KeyButton::margin + (faceHeight - 1) / 2 - (DropdownItem::boxHeight - 1) / 2,
+            pitch - DropdownItem::boxHeight};
+}
+
 void keepStatusRoom(TN *status)
 {
     QSizePolicy keep = status->sizePolicy();
@@ -857,7 +865,10 @@ QWidget *SettingPage::makeNode(const AreaNode &n, QWidget *parent)
             n.id, n.items, entryAt(n.items, n.index), false, parent);
         d->setObjectName(n.id);
         d->setAccessibleName(n.name);
-        d->setMinimumWidth(130);
+        if (n.width > 0)
+            d->setFixedWidth(n.width);
+        else
+            d->setMinimumWidth(130);
         leaves_.push_back(d);
         return d;
     }

@@ -45,6 +45,20 @@ void keepStatusRoom(TN *status);
 // The busy overlay of a settings page: its frame's, or one over the page itself.
 OverlayLoading *pageOverlay(QWidget *page);
 
+// The Game and Work mode keys of the stick models, "P1" and the directions
+// one under the other: their face heights.
+constexpr int kGameKeyHeight = 35;
+constexpr int kWorkKeyHeight = 40;
+
+// Drop-downs beside a column of keys, one level with each key's face from
+// the key after the first `keysAbove`: the first drop-down's top below the
+// column's top, and the room below each that keeps the next one level.
+struct LevelWithKeys {
+    int firstTop;
+    int below;
+};
+LevelWithKeys levelWithKeys(int keysAbove, int faceHeight);
+
 // The key group colours of the settings screens, the same in both display modes.
 namespace keycolor {
 QColor indigo();
@@ -150,7 +164,7 @@ struct AreaNode {
     QString id;          // key id, drop-down name, text, picture path or button action
     QString text;        // button caption
     QColor color;        // key / button fill
-    int width = 0;       // key, picture, button; 0 = natural
+    int width = 0;       // key, picture, button, drop-down; 0 = natural
     int height = 0;      // key, picture, gap
     bool alignEnd = false; // column or row: children pushed to the right end
     int topOffset = 0;   // pushed down within its parent row

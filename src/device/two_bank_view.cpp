@@ -118,8 +118,9 @@ TwoBankView::TwoBankView(std::shared_ptr<TwoBankState> state, QWidget *parent)
     services.askText = [self](QString label, QString initial) { return askOn(self, label, initial); };
     state_->setServices(std::move(services));
     connect(state_.get(), &TwoBankState::changed, this, &TwoBankView::render);
-    // The right column, named from the catalogue, is made anew in the other language.
+    // The columns, named from the catalogue, are made anew in the other language and look.
     onLocaleChanged(this, [this] { render(); });
+    onDisplayModeChanged(this, [this] { render(); });
     // What the settings frame and the tests read of any screen.
     setProperty("deviceName", state_->deviceName());
     setProperty("direction", state_->direction());
@@ -195,7 +196,9 @@ void TwoBankView::buildLeft(QVBoxLayout *column)
     };
     presets_ = new PresetPanel(std::move(actions), this);
     column->addWidget(presets_, 0, Qt::AlignLeft);
-    column->addWidget(heading(textOf(QStringLiteral("main2.deviceMenu")), 16));
+    // Its text and colour are set at every redraw.
+    menuHeading_ = heading(QString(), 16);
+    column->addWidget(menuHeading_);
     buildMenu(column);
     column->addStretch(1);
 }
@@ -360,31 +363,63 @@ QWidget *TwoBankView::padPanel(const QStringList &stickItems)
     return w;
 }
 
-QWidget *TwoBankView::sensePanel(const QString &kind, bool fwd2)
+QWidget *TwoBankView::gameKeys()
+{
+    return keyColumn({"P1", "Fwd2", "Fwd", "Left", "Bwd", "Right"}, keycolor::orange(), 150, kGameKeyHeight);
+}
+
+QWidget *TwoBankView::workKeys()
+{
+    return keyColumn({"P1", "Fwd", "Left", "Bwd", "Right"}, keycolor::orange(), 150, kWorkKeyHeight);
+}
+
+QWidget *TwoBankView::sensePanel(const QString &kind)
 {
     QVBoxLayout *col = nullptr;
     QWidget *frame = panel(col);
     const QString title = textOf(QStringLiteral("main2.sensitivity"));
-    if (fwd2) {
-        col->addWidget(heading(QStringLiteral("Fwd2 ") + title, 14, panelTitleColor()));
-        DropdownItem *fwd2Choice = choice(QStringLiteral("senseFwd2"), arrayFwd2Sensitivity(),
-                                          QStringLiteral("senseFwd2"), twobankchoice::fwd2Sense());
-        fwd2Choice->setAccessibleName(QStringLiteral("Fwd2 ") + title);
-        col->addWidget(fwd2Choice);
+    const bool game = kind == QLatin1String("game");
+    // Beside the keys each one is named by its key: Fwd, Left, Bwd, Right.
+    auto named = [&](DropdownItem *d, const QString &name) {
+        static const QMap<QString, QString> keyOf = {{"senseFwd2", "Fwd2"}, {"senseFwd", "Fwd"},
+                                                     {"senseLeft", "Left"}, {"senseBwd", "Bwd"},
+                                                     {"senseRight", "Right"}};
+        d->setAccessibleName(keyOf.value(name) + QLatin1Char(' ') + title);
+        return d;
+    };
+    if (game || kind == QLatin1String("work")) {
+        // Level with the keys beside, as on the stick models' channel screens:
+        // the title fills the room above the first drop-down. In Game the
+        // Fwd2 drop-down and the four below it leave no room for a second
+        // heading; the one above names the sensitivities.
+        const LevelWithKeys at = levelWithKeys(1, game ? kGameKeyHeight : kWorkKeyHeight);
+        col->setSpacing(0);
+        TN *head = heading(game ? QStringLiteral("Fwd2 ") + title : title, 14, panelTitleColor());
+        head->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        head->setFixedHeight(at.firstTop - col->contentsMargins().top());
+        col->addWidget(head);
+        QStringList names{"senseFwd", "senseLeft", "senseBwd", "senseRight"};
+        if (game)
+            names.prepend(QStringLiteral("senseFwd2"));
+        for (const QString &name : names) {
+            const bool fwd2 = name == QLatin1String("senseFwd2");
+            col->addWidget(named(fwd2 ? choice(name, arrayFwd2Sensitivity(), name, twobankchoice::fwd2Sense())
+                                      : choice(name, arraySensitivity(), name, twobankchoice::sense()),
+                                 name));
+            col->addSpacing(at.below);
+        }
+        col->addStretch(1);
+        return frame;
     }
     col->addWidget(heading(title, 14, panelTitleColor()));
     using Rows = QList<std::pair<QString, QString>>;
-    const Rows rows = kind == QLatin1String("mouse") ? Rows{{"X", "senseFwd"}, {"Y", "senseLeft"}}
-                      : kind == QLatin1String("pad")
-                          ? Rows{{"X ", "senseFwd"}, {"Y ", "senseLeft"}, {"Z ", "senseBwd"}, {"Rz", "senseRight"}}
-                          : Rows{{"", "senseFwd"}, {"", "senseLeft"}, {"", "senseBwd"}, {"", "senseRight"}};
-    // Beside the keys each one is named by its key: Fwd, Left, Bwd, Right.
-    const QStringList keyNames = {"Fwd", "Left", "Bwd", "Right"};
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const auto &[label, name] = rows[i];
+    const Rows rows = kind == QLatin1String("mouse")
+                          ? Rows{{"X", "senseFwd"}, {"Y", "senseLeft"}}
+                          : Rows{{"X ", "senseFwd"}, {"Y ", "senseLeft"}, {"Z ", "senseBwd"}, {"Rz", "senseRight"}};
+    for (const auto &[label, name] : rows) {
         DropdownItem *d = choice(name, arraySensitivity(), name, twobankchoice::sense());
-        col->addWidget(label.isEmpty() ? static_cast<QWidget *>(d) : labelled(label, d));
-        d->setAccessibleName((label.isEmpty() ? keyNames[i] : label.trimmed()) + QLatin1Char(' ') + title);
+        d->setAccessibleName(label.trimmed() + QLatin1Char(' ') + title);
+        col->addWidget(labelled(label, d));
     }
     col->addStretch(1);
     return frame;
@@ -477,6 +512,7 @@ void TwoBankView::render()
     if (slider_)
         slider_->setValue(state_->param("mouseVel"));
     presets_->setPresets(state_->presetFileNames(), state_->selectedPreset());
+    menuHeading_->set(textOf(QStringLiteral("main2.deviceMenu")), 16, 700, headingColor());
     for (const auto &[b, k] : menuTexts_) {
         if (!b)
             continue;

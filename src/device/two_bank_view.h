@@ -5,6 +5,7 @@
 // overlay over all. A screen builds its right column anew only when its shape
 // (mode panels, version, language, display mode) changes; otherwise a redraw
 // updates the values in place, so an open drop-down or a slider drag survives.
+// A change of language or display mode redraws it.
 #include <QColor>
 #include <QHash>
 #include <QPointer>
@@ -102,9 +103,13 @@ protected:
     QWidget *mousePanel();
     // Stick emulation title, its drop-down and "P1".
     QWidget *padPanel(const QStringList &stickItems);
-    // "keys": the four drop-downs beside the direction keys (the Fwd2 one first
-    // when fwd2); "mouse": X and Y; "pad": X, Y, Z and Rz.
-    QWidget *sensePanel(const QString &kind, bool fwd2 = false);
+    // The Game and Work mode columns: "P1" and the direction keys ("Fwd2" too in Game).
+    QWidget *gameKeys();
+    QWidget *workKeys();
+    // "game" and "work": the drop-downs level with the direction keys of
+    // gameKeys or workKeys beside it (the Fwd2 one first in Game); "mouse":
+    // X and Y; "pad": X, Y, Z and Rz.
+    QWidget *sensePanel(const QString &kind);
     // The Up/Down keys, with the stick picture under them in Pad mode.
     QWidget *upDownColumn(const QStringList &ids, bool stick);
 
@@ -140,6 +145,7 @@ private:
     int rightBuilds_ = 0;
     PresetPanel *presets_ = nullptr;
     TN *status_ = nullptr;
+    TN *menuHeading_ = nullptr;
     QPointer<OverlayLoading> overlay_;
     bool opened_ = false;
 
