@@ -15,6 +15,7 @@
 #include "common/firmware_names.h"
 #include "common/flashing.h"
 #include "common/func.h"
+#include "common/kept_file.h"
 #include "common/platform/serial_entry.h"
 #include "common/platform/updater_tools.h"
 #include "common/zip_extract.h"
@@ -157,7 +158,7 @@ QCoro::Task<> FirmUpdateState::updaterCheck()
     if (!live())
         co_return;
     const QString folder = updaterFolder();
-    QDir().mkpath(folder);
+    tavrik::makeFolders(folder);
     UpdaterTools::linkSystemTools(folder);
     updaterFileNames_.clear();
     const QStringList entries =
@@ -192,7 +193,7 @@ QCoro::Task<> FirmUpdateState::updaterDownload()
         const QString machine = (co_await terminalProcessString(QStringLiteral("uname"), unameArguments())).trimmed();
         const QString archive =
             machine == QLatin1String("arm64") ? QStringLiteral("updater-arm64.zip") : QStringLiteral("updater.zip");
-        if (!QDir().mkpath(folder))
+        if (!tavrik::makeFolders(folder))
             throw std::runtime_error(("cannot create " + folder).toStdString());
         const QString zipPath = folder + pathSeparator_ + QStringLiteral("updater.zip");
         tavrik::DownloadOptions options;
@@ -285,7 +286,7 @@ QCoro::Task<> FirmUpdateState::loadFiles()
         co_return;
     const QString folder = firmwareFolder();
     if (!folder.isEmpty()) {
-        QDir().mkpath(folder);
+        tavrik::makeFolders(folder);
         const QStringList entries =
             QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
         for (const QString &entry : entries) {

@@ -78,7 +78,7 @@ public:
         if (file.isOpen())
             return;
         const QString folder = QFileInfo(file.fileName()).path();
-        if (makeFolder && !QDir().mkpath(folder)) {
+        if (makeFolder && !makeFolders(folder)) {
             fail(QStringLiteral("cannot create ") + folder);
             return;
         }

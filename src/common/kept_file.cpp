@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,7 +22,73 @@ QByteArray native(const QString &path) { return QFile::encodeName(path); }
 
 QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
+mode_t readUmask()
+{
+#ifdef __linux__
+    // The kernel tells the mask without it being changed.
+    if (FILE *status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found)
+            return mode_t(mask & 0777);
+    }
+#endif
+    const mode_t mask = ::umask(077);
+    ::umask(mask);
+    return mask & 0777;
+}
+
+std::atomic<mode_t> &savedUmask()
+{
+    static std::atomic<mode_t> mask{readUmask()};
+    return mask;
+}
+
+// Read while the program is still one thread, before main.
+[[maybe_unused]] const mode_t kReadBeforeMain = savedUmask().load();
+
 } // namespace
+
+mode_t startingUmask() { return savedUmask().load(); }
+
+void rereadStartingUmask() { savedUmask().store(readUmask()); }
+
+mode_t newFolderMode() { return 0777 & ~startingUmask(); }
+
+bool makeFolders(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QByteArray full = native(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    struct stat st {};
+    if (::stat(full.constData(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    // Each folder from the top down; one that stands already is passed.
+    for (qsizetype end = 1; end <= full.size(); ++end) {
+        if (end < full.size() && full.at(end) != '/')
+            continue;
+        const QByteArray part = full.left(end);
+        if (::stat(part.constData(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode))
+                return false;
+            continue;
+        }
+        // Private while it is made, whatever the mask is at this moment, then
+        // given its mode.
+        if (::mkdir(part.constData(), 0700) == 0) {
+            ::chmod(part.constData(), newFolderMode());
+            continue;
+        }
+        // Made by someone else meanwhile.
+        if (errno != EEXIST || ::stat(part.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return false;
+    }
+    return true;
+}
 
 ReplacingFile::ReplacingFile(QString path) : path_(std::move(path)) {}
 
@@ -39,24 +106,29 @@ bool ReplacingFile::open()
         return false;
     }
     const QString folder = info.absolutePath();
+    int error = 0;
     // A fixed short name, so that a long file name still has room beside it.
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
         temp_ = folder + QStringLiteral("/.tavrik-")
             + QString::number(QRandomGenerator::global()->generate64(), 36) + QStringLiteral(".tmp");
-        fd_ = ::open(native(temp_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd_ < 0 && errno != EEXIST)
-            break;
+        // Private until its mode is set below, whatever the mask is at this moment.
+        fd_ = ::open(native(temp_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd_ < 0) {
+            error = errno;
+            if (error != EEXIST)
+                break;
+        }
     }
     if (fd_ < 0) {
-        fail();
+        error_ = systemError(error);
         temp_.clear();
         return false;
     }
     // A regular file keeps its permissions; anything else (a link among them)
     // gives way to a new file with the usual ones.
     struct stat old {};
-    if (::lstat(native(path_).constData(), &old) == 0 && S_ISREG(old.st_mode))
-        ::fchmod(fd_, old.st_mode & 07777);
+    const bool keep = ::lstat(native(path_).constData(), &old) == 0 && S_ISREG(old.st_mode);
+    ::fchmod(fd_, keep ? old.st_mode & 07777 : newMode_ & 0777 & ~startingUmask());
     return true;
 }
 
@@ -235,7 +307,7 @@ QStringList listInNameOrder(const QString &folder)
 
 void relistKeepingSelection(const QString &folder, QStringList &names, int &selected)
 {
-    QDir().mkpath(folder);
+    makeFolders(folder);
     const QString name = selected >= 0 && selected < names.size() ? names.at(selected) : QString();
     names = listInNameOrder(folder);
     selected = name.isEmpty() ? -1 : int(names.indexOf(name));
