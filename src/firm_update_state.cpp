@@ -163,8 +163,10 @@ QCoro::Task<> FirmUpdateState::updaterCheck()
     updaterFileNames_.clear();
     const QStringList entries =
         QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString &entry : entries)
-        updaterFileNames_ << entry.section(QLatin1Char('/'), -1);
+    for (const QString &entry : entries) {
+        if (!tavrik::isReplacingTempName(entry))
+            updaterFileNames_ << entry.section(QLatin1Char('/'), -1);
+    }
     int found = 0;
     for (const QString &name : UpdaterTools::names())
         found += updaterFileNames_.contains(name) ? 1 : 0;
@@ -291,7 +293,8 @@ QCoro::Task<> FirmUpdateState::loadFiles()
             QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
         for (const QString &entry : entries) {
             const QString name = entry.section(QLatin1Char('/'), -1);
-            if (name == QLatin1String(".DS_Store"))
+            // A download that never ended is no firmware to offer.
+            if (name == QLatin1String(".DS_Store") || tavrik::isReplacingTempName(name))
                 continue;
             if (!firmwareFileNames_.contains(name))
                 firmwareFileNames_ << name;

@@ -1,10 +1,12 @@
 // The kept-file helpers on their own: whole writes that replace a link at the
 // file's own name, deletes that remove a link alone, bounded reads of regular
-// files only, listings in name order, and the modes of what is made whatever the mask of the moment.
+// files only, listings in name order without the writer's temporary files,
+// and the modes of what is made whatever the mask of the moment.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <archive.h>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -211,6 +213,98 @@ TEST(NameOrder, ARelistKeepsTheSelectionOnItsName)
     QFile::remove(folder + "/b");
     tavrik::relistKeepingSelection(folder, names, selected);
     EXPECT_EQ(selected, -1);
+}
+
+// ---------------------------------------------------------------- temporary names
+
+TEST_F(KeptFile, OnlyTheWritersOwnTemporaryNamesAreLeftOutOfAListing)
+{
+    // The name an unfinished write really has on disk.
+    {
+        tavrik::ReplacingFile file(folder + "/preset");
+        ASSERT_TRUE(file.open());
+        const QStringList onDisk = entries();
+        ASSERT_EQ(onDisk.size(), 1);
+        EXPECT_TRUE(onDisk.first().startsWith(".tavrik-") && onDisk.first().endsWith(".tmp")) << onDisk.first().toStdString();
+        EXPECT_TRUE(tavrik::isReplacingTempName(onDisk.first()));
+        EXPECT_TRUE(tavrik::listInNameOrder(folder).isEmpty());
+    }
+    struct Case {
+        const char *name;
+        bool temporary;
+    };
+    const Case cases[] = {
+        {".tavrik-2kq8x0m1vz7.tmp", true},
+        {".tavrik-0.tmp", true},
+        {".tavrik-3w5e11264sgsf.tmp", true},  // 2^64 - 1
+        {".tavrik-3w5e11264sgsg.tmp", false}, // 2^64
+        {".tavrik-.tmp", false},
+        {".tavrik-00.tmp", false},
+        {".tavrik-0a.tmp", false},
+        {".tavrik-A1.tmp", false},
+        {".tavrik-+1.tmp", false},
+        {".tavrik--1.tmp", false},
+        {".tavrik- 1.tmp", false},
+        {".tavrik-1.tmp.tmp", false},
+        {".tavrik-1.TMP", false},
+        {".tavrik-1.tmp~", false},
+        {".Tavrik-1.tmp", false},
+        {"tavrik-1.tmp", false},
+        {"..tavrik-1.tmp", false},
+        {".tavrik-notes.txt", false},
+        {".hidden", false},
+        {"preset", false},
+    };
+    QSet<QString> listed;
+    for (const Case &c : cases) {
+        EXPECT_EQ(tavrik::isReplacingTempName(c.name), c.temporary) << c.name;
+        testenv::putBytes(folder + "/" + c.name, "x");
+        if (!c.temporary)
+            listed << c.name;
+    }
+    ASSERT_TRUE(QDir().mkpath(folder + "/.tavrik-1b.tmp"));
+    const QStringList names = tavrik::listInNameOrder(folder);
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()), listed);
+    EXPECT_EQ(names.size(), listed.size());
+    QStringList relisted;
+    int selected = -1;
+    tavrik::relistKeepingSelection(folder, relisted, selected);
+    EXPECT_EQ(relisted, names);
+}
+
+TEST_F(KeptFile, AWriteRemovesWhatDeadWritesLeftInItsFolderAndNothingElse)
+{
+    const QString leftover = testenv::plantLeftover(folder, "a whole preset");
+    const QString elsewhere = testenv::plantLeftover(folder + "/sub", "in another folder");
+    ASSERT_TRUE(QFile::link(sentinel, folder + "/.tavrik-1a.tmp"));
+    ASSERT_TRUE(QDir().mkpath(folder + "/.tavrik-2b.tmp"));
+    for (const char *name : {".hidden", ".tavrik-notes.txt", "older"})
+        testenv::putBytes(folder + "/" + name, "mine");
+    // A write still going on: its file beside stays through the sweep.
+    tavrik::ReplacingFile unfinished(folder + "/download");
+    ASSERT_TRUE(unfinished.open());
+    ASSERT_EQ(unfinished.write("part"), 4);
+    const auto temporaries = [this] {
+        QStringList out = entries();
+        out.removeIf([](const QString &n) { return !tavrik::isReplacingTempName(n); });
+        return out;
+    };
+    ASSERT_EQ(temporaries().size(), 4); // the leftover, the link, the folder, the unfinished write
+
+    EXPECT_EQ(tavrik::writeWholeFile(folder + "/preset", "saved"), QString());
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_TRUE(QFileInfo(folder + "/.tavrik-1a.tmp").isSymLink());
+    EXPECT_EQ(testenv::bytesOf(sentinel), "keep me");
+    EXPECT_TRUE(QFileInfo(folder + "/.tavrik-2b.tmp").isDir());
+    EXPECT_EQ(testenv::bytesOf(elsewhere), "in another folder");
+    for (const char *name : {".hidden", ".tavrik-notes.txt", "older"})
+        EXPECT_EQ(testenv::bytesOf(folder + "/" + name), "mine") << name;
+    EXPECT_EQ(temporaries().size(), 3);
+
+    EXPECT_TRUE(unfinished.commit());
+    EXPECT_EQ(testenv::bytesOf(folder + "/download"), "part");
+    EXPECT_EQ(testenv::bytesOf(folder + "/preset"), "saved");
+    EXPECT_EQ(temporaries(), (QStringList{".tavrik-1a.tmp", ".tavrik-2b.tmp"}));
 }
 
 // ---------------------------------------------------------------- modes

@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +52,56 @@ std::atomic<mode_t> &savedUmask()
 
 // Read while the program is still one thread, before main.
 [[maybe_unused]] const mode_t kReadBeforeMain = savedUmask().load();
+
+const QLatin1StringView kTempHead(".tavrik-");
+const QLatin1StringView kTempTail(".tmp");
+
+QString tempName(quint64 number) { return kTempHead + QString::number(number, 36) + kTempTail; }
+
+// Locks a temporary file just made, for as long as it stays open. False when
+// a sweep of the folder came between its making and the lock: it holds the
+// lock or has removed the name.
+bool lockNewTemp(int fd)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        // A file system without locks: no sweep can take one either.
+        return errno != EWOULDBLOCK && errno != EINTR;
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && st.st_nlink > 0;
+}
+
+// Removes the temporary files in the folder that nobody is writing: their
+// writer died before it renamed or removed them. Read with readdir, so that
+// a folder of thousands of files costs little on every write.
+void removeLeftovers(const QString &folder)
+{
+    const QByteArray base = native(folder);
+    DIR *dir = ::opendir(base.constData());
+    if (!dir)
+        return;
+    QList<QByteArray> found;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (std::strncmp(entry->d_name, kTempHead.data(), size_t(kTempHead.size())) == 0)
+            found << QByteArray(entry->d_name);
+    }
+    ::closedir(dir);
+    for (const QByteArray &name : found) {
+        if (!isReplacingTempName(QFile::decodeName(name)))
+            continue;
+        const QByteArray path = base + '/' + name;
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened {};
+        struct stat named {};
+        // Only a regular file, and still the one at the name once it is locked.
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::lstat(path.constData(), &named) == 0 && named.st_dev == opened.st_dev
+            && named.st_ino == opened.st_ino)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+}
 
 } // namespace
 
@@ -90,6 +142,18 @@ bool makeFolders(const QString &path)
     return true;
 }
 
+bool isReplacingTempName(const QString &name)
+{
+    if (name.size() <= kTempHead.size() + kTempTail.size() || !name.startsWith(kTempHead)
+        || !name.endsWith(kTempTail))
+        return false;
+    const QString digits = name.mid(kTempHead.size(), name.size() - kTempHead.size() - kTempTail.size());
+    bool ok = false;
+    const qulonglong number = digits.toULongLong(&ok, 36);
+    // Exactly as written: lower-case digits, no sign, no leading zero.
+    return ok && tempName(number) == name;
+}
+
 ReplacingFile::ReplacingFile(QString path) : path_(std::move(path)) {}
 
 ReplacingFile::~ReplacingFile() { cancelWriting(); }
@@ -109,14 +173,18 @@ bool ReplacingFile::open()
     int error = 0;
     // A fixed short name, so that a long file name still has room beside it.
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        temp_ = folder + QStringLiteral("/.tavrik-")
-            + QString::number(QRandomGenerator::global()->generate64(), 36) + QStringLiteral(".tmp");
+        temp_ = folder + QLatin1Char('/') + tempName(QRandomGenerator::global()->generate64());
         // Private until its mode is set below, whatever the mask is at this moment.
         fd_ = ::open(native(temp_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd_ < 0) {
             error = errno;
             if (error != EEXIST)
                 break;
+        } else if (!lockNewTemp(fd_)) {
+            // A sweep took it: it removes the name itself.
+            error = EAGAIN;
+            ::close(fd_);
+            fd_ = -1;
         }
     }
     if (fd_ < 0) {
@@ -163,31 +231,33 @@ bool ReplacingFile::commit()
     bool ok = ::fsync(fd_) == 0;
     if (!ok)
         fail();
-    if (::close(fd_) != 0 && ok) {
-        fail();
-        ok = false;
-    }
-    fd_ = -1;
-    // rename() replaces the name itself: a link there is not followed.
+    // Renamed while still open and locked, so that no sweep takes it for a
+    // leftover. rename() replaces the name itself: a link there is not followed.
     if (ok && std::rename(native(temp_).constData(), native(path_).constData()) != 0) {
         fail();
         ok = false;
     }
     if (!ok)
         ::unlink(native(temp_).constData());
+    // The data reached the disk at the fsync: a late report of the close changes nothing.
+    ::close(fd_);
+    fd_ = -1;
     temp_.clear();
+    if (ok)
+        removeLeftovers(QFileInfo(path_).absolutePath());
     return ok;
 }
 
 void ReplacingFile::cancelWriting()
 {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
+    // Removed before the lock goes with the close.
     if (!temp_.isEmpty()) {
         ::unlink(native(temp_).constData());
         temp_.clear();
+    }
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
     }
 }
 
@@ -301,6 +371,7 @@ QStringList listInNameOrder(const QString &folder)
 {
     QStringList names =
         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    names.removeIf(isReplacingTempName);
     sortInNameOrder(names);
     return names;
 }

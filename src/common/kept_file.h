@@ -26,9 +26,16 @@ mode_t newFolderMode();
 // folder mode. True when the folder is there (a link to a folder counts).
 bool makeFolders(const QString &path);
 
+// Whether the name is one that ReplacingFile gives the file it writes beside
+// its target; such a file is never offered in a listing, and one left by a
+// write that never ended goes the next time a file of its folder is written.
+bool isReplacingTempName(const QString &name);
+
 // A file written beside its final name and renamed over it on commit, so an
 // interrupted write leaves the old file and a link at the name is replaced,
-// never written through (QSaveFile follows such a link).
+// never written through (QSaveFile follows such a link). The file beside is
+// locked while it is open, so that a sweep of the folder tells an unfinished
+// write from one that died.
 class ReplacingFile {
 public:
     explicit ReplacingFile(QString path = QString());
@@ -45,7 +52,8 @@ public:
     bool isOpen() const { return fd_ >= 0; }
     // The number of bytes written, or -1 on failure.
     qint64 write(const QByteArray &bytes);
-    // Flushes the data to disk and renames it into place.
+    // Flushes the data to disk and renames it into place; then removes what
+    // writes that never ended left in the folder.
     bool commit();
     // Drops what was written; the file at the name stays as it was.
     void cancelWriting();
@@ -88,8 +96,9 @@ struct BoundedRead {
 // cap + 1 bytes, whatever size the file system reports.
 BoundedRead readBoundedFile(const QString &path, qint64 cap);
 
-// The entries of a folder (files, folders, links and hidden entries; no "."
-// and ".."), in name order: numbers by value, so "2" comes before "10".
+// The entries of a folder (files, folders, links and hidden entries; no ".",
+// ".." and no file of an unfinished write), in name order: numbers by value,
+// so "2" comes before "10".
 QStringList listInNameOrder(const QString &folder);
 void sortInNameOrder(QStringList &names);
 // Makes the folder when missing and lists it into names in one step; the

@@ -68,6 +68,20 @@ inline const char *nameOf(Oversize kind)
     return "";
 }
 
+// A name the program's own writer gives the file it writes beside a kept
+// file: ".tavrik-", a 64-bit number in lower-case base 36, ".tmp".
+inline const QString kLeftoverName = QStringLiteral(".tavrik-2kq8x0m1vz7.tmp");
+
+// What a save killed between its write and its rename leaves beside the file:
+// the whole new content under the temporary name, locked by nobody.
+inline QString plantLeftover(const QString &folder, const QByteArray &bytes)
+{
+    QDir().mkpath(folder);
+    const QString path = folder + QLatin1Char('/') + kLeftoverName;
+    putBytes(path, bytes);
+    return path;
+}
+
 // Sets the process's file mode mask and has the program take it as the one
 // it started with; the mask before comes back at the end. Only while no other
 // thread makes files.
