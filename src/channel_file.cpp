@@ -106,7 +106,7 @@ QByteArray channelFileBytes(bool enabled, const QList<ChannelEntry> &processes)
 QString writeChannelFile(const QString &path, const QByteArray &bytes)
 {
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (!tavrik::makeFolders(folder))
         return QStringLiteral("Cannot create ") + folder;
     return tavrik::writeWholeFile(path, bytes);
 }

@@ -15,6 +15,7 @@
 #include "common/firmware_names.h"
 #include "common/flashing.h"
 #include "common/func.h"
+#include "common/kept_file.h"
 #include "common/platform/serial_entry.h"
 #include "common/platform/updater_tools.h"
 #include "common/zip_extract.h"
@@ -157,13 +158,15 @@ QCoro::Task<> FirmUpdateState::updaterCheck()
     if (!live())
         co_return;
     const QString folder = updaterFolder();
-    QDir().mkpath(folder);
+    tavrik::makeFolders(folder);
     UpdaterTools::linkSystemTools(folder);
     updaterFileNames_.clear();
     const QStringList entries =
         QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString &entry : entries)
-        updaterFileNames_ << entry.section(QLatin1Char('/'), -1);
+    for (const QString &entry : entries) {
+        if (!tavrik::isReplacingTempName(entry))
+            updaterFileNames_ << entry.section(QLatin1Char('/'), -1);
+    }
     int found = 0;
     for (const QString &name : UpdaterTools::names())
         found += updaterFileNames_.contains(name) ? 1 : 0;
@@ -192,7 +195,7 @@ QCoro::Task<> FirmUpdateState::updaterDownload()
         const QString machine = (co_await terminalProcessString(QStringLiteral("uname"), unameArguments())).trimmed();
         const QString archive =
             machine == QLatin1String("arm64") ? QStringLiteral("updater-arm64.zip") : QStringLiteral("updater.zip");
-        if (!QDir().mkpath(folder))
+        if (!tavrik::makeFolders(folder))
             throw std::runtime_error(("cannot create " + folder).toStdString());
         const QString zipPath = folder + pathSeparator_ + QStringLiteral("updater.zip");
         tavrik::DownloadOptions options;
@@ -285,12 +288,13 @@ QCoro::Task<> FirmUpdateState::loadFiles()
         co_return;
     const QString folder = firmwareFolder();
     if (!folder.isEmpty()) {
-        QDir().mkpath(folder);
+        tavrik::makeFolders(folder);
         const QStringList entries =
             QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
         for (const QString &entry : entries) {
             const QString name = entry.section(QLatin1Char('/'), -1);
-            if (name == QLatin1String(".DS_Store"))
+            // A download that never ended is no firmware to offer.
+            if (name == QLatin1String(".DS_Store") || tavrik::isReplacingTempName(name))
                 continue;
             if (!firmwareFileNames_.contains(name))
                 firmwareFileNames_ << name;

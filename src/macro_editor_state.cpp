@@ -321,7 +321,7 @@ QString MacroEditorState::folderPath() const
 bool MacroEditorState::writeFile(const QString &name) const
 {
     const QString folder = folderPath();
-    if (!QDir().mkpath(folder))
+    if (!tavrik::makeFolders(folder))
         return false;
     const QByteArray bytes = macro::fileText(deviceName_, program()).toUtf8();
     return tavrik::writeWholeFile(folder + pathSeparator_ + name, bytes).isEmpty();

@@ -19,6 +19,7 @@
 #include "keySelection.h"
 #include "macroEditor.h"
 #include "macro_editor_state.h"
+#include "support/kept_files.h"
 #include "support/key_input.h"
 #include "support/screen_rig.h"
 #include "support/test_env.h"
@@ -593,6 +594,45 @@ TEST_F(Screens, ADoubleClickOnAPresetSelectsAndAppliesIt)
         EXPECT_TRUE(w.first().startsWith(r.firstWrite)) << w.first().toStdString();
         ASSERT_TRUE(waitFor([&] { return rig->core()->statusText() == "Preset file loaded."; }, 20000));
         EXPECT_EQ(list->item(1)->background().color(), QColor(201, 201, 201));
+    }
+}
+
+TEST_F(Screens, AnUnfinishedSaveIsNeverOfferedAndGoesWithTheNextSave)
+{
+    struct Row {
+        QString model, direction;
+    };
+    // An RP2354 screen and a multi-channel one.
+    const Row rows[] = {{"sundra2", "flip"}, {"fenrik", "rh"}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.model.toStdString());
+        const QString folder = testenv::dataFolder() + "/user/preset/tavrik-" + r.model;
+        QDir().mkpath(folder);
+        testenv::putBytes(folder + "/kept", "old");
+        testenv::putBytes(folder + "/.hidden", "mine");
+        const QString leftover = testenv::plantLeftover(folder, "tavrik-" + r.model.toUtf8() + "\nwhole");
+        auto rig = screenrig::open(r.model, r.direction, 0);
+        ASSERT_TRUE(rig);
+        PresetPanel *panel = rig->page()->presets();
+        QListWidget *list = panel->list();
+        const auto shown = [list] {
+            QStringList names;
+            for (int i = 0; i < list->count(); ++i)
+                names << list->item(i)->text();
+            return names;
+        };
+        ASSERT_TRUE(waitFor([&] { return list->count() == 2; }));
+        EXPECT_EQ(shown(), (QStringList{".hidden", "kept"}));
+        EXPECT_EQ(rig->core()->presetFileNames(), (QStringList{".hidden", "kept"}));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        ASSERT_TRUE(waitFor([&] { return rig->core()->selectedPreset() == 1; }));
+        QTest::mouseClick(panel->saveButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return rig->core()->statusText() == "Preset file saved."; }));
+        EXPECT_FALSE(QFileInfo::exists(leftover));
+        EXPECT_TRUE(testenv::bytesOf(folder + "/kept").startsWith("tavrik-" + r.model.toUtf8() + "\n"));
+        EXPECT_EQ(testenv::bytesOf(folder + "/.hidden"), "mine");
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                  (QStringList{".hidden", "kept"}));
     }
 }
 

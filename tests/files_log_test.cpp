@@ -162,6 +162,36 @@ TEST(LegacyFolders, AreMovedIntoUserWithTheirFiles)
               (QStringList{QStringLiteral("フォルダを移動します:macro"), QStringLiteral("フォルダを移動します:preset")}));
 }
 
+// The copies keep what their files allow less the starting mask, whatever
+// the mask is while they are made.
+TEST(LegacyFolders, CopiesKeepTheirPermissionsLessTheStartingMask)
+{
+    const QString base = testenv::dataFolder();
+    struct Case {
+        const char *name;
+        mode_t before, after;
+    };
+    const Case cases[] = {{"open", 0666, 0644}, {"private", 0600, 0600}, {"tool", 0775, 0755}, {"read-only", 0444, 0444}};
+    for (const Case &c : cases) {
+        const QString path = base + "/firmware/tavrik-gallix/" + c.name;
+        writeFile(path, c.name);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.before), 0);
+    }
+    const testenv::StartingMask starting(022);
+    // What libarchive's disk writer leaves for a moment.
+    const mode_t moment = ::umask(0);
+    testenv::run(moveOldFolders());
+    ::umask(moment);
+    for (const char *folder : {"/user", "/user/firmware", "/user/firmware/tavrik-gallix"})
+        EXPECT_EQ(testenv::modeOf(base + folder), 0755u) << folder;
+    for (const Case &c : cases) {
+        const QString path = base + "/user/firmware/tavrik-gallix/" + c.name;
+        EXPECT_EQ(readBytes(path), QByteArray(c.name)) << c.name;
+        EXPECT_EQ(testenv::modeOf(path), c.after) << c.name;
+    }
+    EXPECT_FALSE(QFileInfo::exists(base + "/firmware"));
+}
+
 TEST(LegacyFolders, WithoutAnyOnlyUserIsCreated)
 {
     testenv::Capture capture;

@@ -6,6 +6,7 @@
 #include "common/platform/serial_entry.h"
 #include "firm_update_state.h"
 #include "i18n/locale_settings.h"
+#include "support/kept_files.h"
 #include "support/capture.h"
 #include "support/firm_rig.h"
 
@@ -116,6 +117,8 @@ TEST_F(FirmUpdateFlow, OpeningReadsVersionsAndDownloadsAndListsTheLatestFirmware
     writeFile(rig.firmwareFolder(kGallix) + "/Tavrik-Gallix-v4.bin", "BIN4");
     writeFile(rig.firmwareFolder(kGallix) + "/Tavrik-Gallix-v5.bin", "old");
     writeFile(rig.firmwareFolder(kGallix) + "/.DS_Store", "x");
+    // A download that never ended is never offered, and goes with the next one.
+    const QString leftover = testenv::plantLeftover(rig.firmwareFolder(kGallix), "BIN");
     ASSERT_TRUE(device(kGallix, 3));
     auto s = open(kGallix);
     EXPECT_EQ(s->currentVersion(), 3);
@@ -125,14 +128,16 @@ TEST_F(FirmUpdateFlow, OpeningReadsVersionsAndDownloadsAndListsTheLatestFirmware
     EXPECT_FALSE(s->isLoading());
     EXPECT_EQ(s->firmwareFileNames(), (QStringList{"Tavrik-Gallix-v4.bin", "Tavrik-Gallix-v5.bin"}));
     EXPECT_EQ(readFile(rig.firmwareFolder(kGallix) + "/Tavrik-Gallix-v5.bin"), "BIN5");
+    EXPECT_FALSE(QFileInfo::exists(leftover));
     // The update data file twice, the firmware once with its query, no tools.
     EXPECT_EQ(rig.server.count("/product/tavrik-gallix/update.dat"), 2);
     EXPECT_TRUE(rig.server.requests().contains("/product/tavrik-gallix/firmware/Tavrik-Gallix-v5.bin?q={http}"));
     EXPECT_EQ(rig.server.count("/product/updater/updater.zip"), 0);
     EXPECT_EQ(s->updaterFileNames(), (QStringList{"avrdude", "avrdude.conf", "dfu-util"}));
     // A second listing lists each name once.
+    testenv::plantLeftover(rig.firmwareFolder(kGallix), "BIN");
     testenv::run(s->loadFiles());
-    EXPECT_EQ(s->firmwareFileNames().size(), 2);
+    EXPECT_EQ(s->firmwareFileNames(), (QStringList{"Tavrik-Gallix-v4.bin", "Tavrik-Gallix-v5.bin"}));
 }
 
 TEST_F(FirmUpdateFlow, VersionCases)

@@ -1,11 +1,17 @@
 // The kept-file helpers on their own: whole writes that replace a link at the
 // file's own name, deletes that remove a link alone, bounded reads of regular
-// files only, and listings in name order.
+// files only, listings in name order without the writer's temporary files,
+// and the modes of what is made whatever the mask of the moment.
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <archive.h>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "common/kept_file.h"
@@ -207,6 +213,218 @@ TEST(NameOrder, ARelistKeepsTheSelectionOnItsName)
     QFile::remove(folder + "/b");
     tavrik::relistKeepingSelection(folder, names, selected);
     EXPECT_EQ(selected, -1);
+}
+
+// ---------------------------------------------------------------- temporary names
+
+TEST_F(KeptFile, OnlyTheWritersOwnTemporaryNamesAreLeftOutOfAListing)
+{
+    // The name an unfinished write really has on disk.
+    {
+        tavrik::ReplacingFile file(folder + "/preset");
+        ASSERT_TRUE(file.open());
+        const QStringList onDisk = entries();
+        ASSERT_EQ(onDisk.size(), 1);
+        EXPECT_TRUE(onDisk.first().startsWith(".tavrik-") && onDisk.first().endsWith(".tmp")) << onDisk.first().toStdString();
+        EXPECT_TRUE(tavrik::isReplacingTempName(onDisk.first()));
+        EXPECT_TRUE(tavrik::listInNameOrder(folder).isEmpty());
+    }
+    struct Case {
+        const char *name;
+        bool temporary;
+    };
+    const Case cases[] = {
+        {".tavrik-2kq8x0m1vz7.tmp", true},
+        {".tavrik-0.tmp", true},
+        {".tavrik-3w5e11264sgsf.tmp", true},  // 2^64 - 1
+        {".tavrik-3w5e11264sgsg.tmp", false}, // 2^64
+        {".tavrik-.tmp", false},
+        {".tavrik-00.tmp", false},
+        {".tavrik-0a.tmp", false},
+        {".tavrik-A1.tmp", false},
+        {".tavrik-+1.tmp", false},
+        {".tavrik--1.tmp", false},
+        {".tavrik- 1.tmp", false},
+        {".tavrik-1.tmp.tmp", false},
+        {".tavrik-1.TMP", false},
+        {".tavrik-1.tmp~", false},
+        {".Tavrik-1.tmp", false},
+        {"tavrik-1.tmp", false},
+        {"..tavrik-1.tmp", false},
+        {".tavrik-notes.txt", false},
+        {".hidden", false},
+        {"preset", false},
+    };
+    QSet<QString> listed;
+    for (const Case &c : cases) {
+        EXPECT_EQ(tavrik::isReplacingTempName(c.name), c.temporary) << c.name;
+        testenv::putBytes(folder + "/" + c.name, "x");
+        if (!c.temporary)
+            listed << c.name;
+    }
+    ASSERT_TRUE(QDir().mkpath(folder + "/.tavrik-1b.tmp"));
+    const QStringList names = tavrik::listInNameOrder(folder);
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()), listed);
+    EXPECT_EQ(names.size(), listed.size());
+    QStringList relisted;
+    int selected = -1;
+    tavrik::relistKeepingSelection(folder, relisted, selected);
+    EXPECT_EQ(relisted, names);
+}
+
+TEST_F(KeptFile, AWriteRemovesWhatDeadWritesLeftInItsFolderAndNothingElse)
+{
+    const QString leftover = testenv::plantLeftover(folder, "a whole preset");
+    const QString elsewhere = testenv::plantLeftover(folder + "/sub", "in another folder");
+    ASSERT_TRUE(QFile::link(sentinel, folder + "/.tavrik-1a.tmp"));
+    ASSERT_TRUE(QDir().mkpath(folder + "/.tavrik-2b.tmp"));
+    for (const char *name : {".hidden", ".tavrik-notes.txt", "older"})
+        testenv::putBytes(folder + "/" + name, "mine");
+    // A write still going on: its file beside stays through the sweep.
+    tavrik::ReplacingFile unfinished(folder + "/download");
+    ASSERT_TRUE(unfinished.open());
+    ASSERT_EQ(unfinished.write("part"), 4);
+    const auto temporaries = [this] {
+        QStringList out = entries();
+        out.removeIf([](const QString &n) { return !tavrik::isReplacingTempName(n); });
+        return out;
+    };
+    ASSERT_EQ(temporaries().size(), 4); // the leftover, the link, the folder, the unfinished write
+
+    EXPECT_EQ(tavrik::writeWholeFile(folder + "/preset", "saved"), QString());
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_TRUE(QFileInfo(folder + "/.tavrik-1a.tmp").isSymLink());
+    EXPECT_EQ(testenv::bytesOf(sentinel), "keep me");
+    EXPECT_TRUE(QFileInfo(folder + "/.tavrik-2b.tmp").isDir());
+    EXPECT_EQ(testenv::bytesOf(elsewhere), "in another folder");
+    for (const char *name : {".hidden", ".tavrik-notes.txt", "older"})
+        EXPECT_EQ(testenv::bytesOf(folder + "/" + name), "mine") << name;
+    EXPECT_EQ(temporaries().size(), 3);
+
+    EXPECT_TRUE(unfinished.commit());
+    EXPECT_EQ(testenv::bytesOf(folder + "/download"), "part");
+    EXPECT_EQ(testenv::bytesOf(folder + "/preset"), "saved");
+    EXPECT_EQ(temporaries(), (QStringList{".tavrik-1a.tmp", ".tavrik-2b.tmp"}));
+}
+
+// ---------------------------------------------------------------- modes
+
+using testenv::modeOf;
+using testenv::StartingMask;
+
+TEST(FileModes, NewFilesAndFoldersTakeTheStartingMaskNotTheMaskOfTheMoment)
+{
+    struct Case {
+        mode_t mask;
+        mode_t file, folder;
+    };
+    const Case cases[] = {{022, 0644, 0755}, {027, 0640, 0750}, {077, 0600, 0700}, {002, 0664, 0775}};
+    const QString base = testenv::dataFolder() + "/modes";
+    ASSERT_TRUE(QDir().mkpath(base));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mask);
+        const StartingMask starting(c.mask);
+        EXPECT_EQ(tavrik::startingUmask(), c.mask);
+        // What libarchive's disk writer leaves for a moment.
+        const mode_t moment = ::umask(0);
+        const QString top = base + "/" + QString::number(c.mask, 8);
+        EXPECT_TRUE(tavrik::makeFolders(top + "/a/b"));
+        EXPECT_TRUE(tavrik::makeFolders(top + "/a/b"));
+        EXPECT_EQ(tavrik::writeWholeFile(top + "/a/b/whole", "x"), QString());
+        {
+            tavrik::ReplacingFile file(top + "/a/streamed");
+            ASSERT_TRUE(file.open());
+            EXPECT_EQ(modeOf(top + "/a/streamed"), 07777u) << "nothing at the name before the commit";
+            file.write("x");
+            EXPECT_TRUE(file.commit());
+        }
+        QStringList names;
+        int selected = -1;
+        tavrik::relistKeepingSelection(top + "/listed", names, selected);
+        ::umask(moment);
+        for (const char *folder : {"", "/a", "/a/b", "/listed"})
+            EXPECT_EQ(modeOf(top + folder), c.folder) << folder;
+        for (const char *file : {"/a/b/whole", "/a/streamed"})
+            EXPECT_EQ(modeOf(top + file), c.file) << file;
+    }
+    // A folder that stands keeps its mode; a file in the way is no folder.
+    const QString kept = base + "/kept";
+    ASSERT_TRUE(QDir().mkpath(kept));
+    ASSERT_EQ(::chmod(QFile::encodeName(kept).constData(), 0750), 0);
+    EXPECT_TRUE(tavrik::makeFolders(kept + "/new"));
+    EXPECT_EQ(modeOf(kept), 0750u);
+    testenv::putBytes(base + "/plain", "x");
+    EXPECT_FALSE(tavrik::makeFolders(base + "/plain"));
+    EXPECT_FALSE(tavrik::makeFolders(base + "/plain/below"));
+    EXPECT_FALSE(QFileInfo::exists(base + "/plain/below"));
+}
+
+// libarchive's disk writer sets the mask to 0 for a moment each time one is
+// made (it reads the mask that way); files and folders made meanwhile on
+// another thread, through the program's own functions, stay closed to others.
+TEST(FileModes, NothingMadeWhileDiskWritersAreMadeIsWritableByOthers)
+{
+    const StartingMask starting(022);
+    const QString base = testenv::dataFolder() + "/stress";
+    std::atomic<bool> done{false};
+    std::atomic<int> writers{0};
+    std::thread unpacker([&] {
+        while (!done.load()) {
+            archive *disk = archive_write_disk_new();
+            archive_write_free(disk);
+            ++writers;
+        }
+    });
+    struct Join {
+        std::atomic<bool> &done;
+        std::thread &thread;
+        ~Join()
+        {
+            done = true;
+            thread.join();
+        }
+    } join{done, unpacker};
+    // Begins once the other thread is making writers.
+    while (writers.load() == 0)
+        std::this_thread::yield();
+    const int before = writers.load();
+    const int rounds = 400;
+    int failed = 0;
+    for (int i = 0; i < rounds; ++i) {
+        // Each round once the other thread has made one more writer.
+        const int seen = writers.load();
+        while (writers.load() == seen)
+            std::this_thread::yield();
+        const QString folder = base + "/" + QString::number(i % 20) + "/" + QString::number(i);
+        failed += tavrik::makeFolders(folder + "/inner") ? 0 : 1;
+        failed += tavrik::writeWholeFile(folder + "/whole", "x").isEmpty() ? 0 : 1;
+        tavrik::ReplacingFile file(folder + "/streamed");
+        failed += file.open() && file.write("x") == 1 && file.commit() ? 0 : 1;
+        QStringList names;
+        int selected = -1;
+        tavrik::relistKeepingSelection(folder + "/listed", names, selected);
+    }
+    done = true;
+    const int during = writers.load() - before;
+    EXPECT_EQ(failed, 0);
+    EXPECT_GE(during, rounds) << "the writers were made alongside";
+
+    int files = 0, folders = 0;
+    QStringList open;
+    QDirIterator it(base, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    QStringList paths{base};
+    while (it.hasNext())
+        paths << it.next();
+    for (const QString &path : paths) {
+        const mode_t mode = modeOf(path);
+        (QFileInfo(path).isDir() ? folders : files) += 1;
+        if (mode & 022)
+            open << path.mid(base.size()) + " " + QString::number(mode, 8);
+    }
+    EXPECT_EQ(files, 2 * rounds);
+    EXPECT_EQ(folders, 1 + 20 + 3 * rounds);
+    EXPECT_TRUE(open.isEmpty()) << open.size() << " open to others, first: " << open.value(0).toStdString();
 }
 
 } // namespace

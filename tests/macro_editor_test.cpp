@@ -663,6 +663,36 @@ TEST_F(Editor, SaveSaveAsLoadAndDelete)
     EXPECT_EQ(status(), "Error:\nSelect target file.");
 }
 
+TEST_F(Editor, AnUnfinishedSaveIsNeverOfferedAndGoesWithTheNextSave)
+{
+    const QString macros = testenv::dataFolder() + "/user/macro/tavrik-gallix";
+    const QString leftover = testenv::plantLeftover(macros, "tavrik-gallix\n1\n0\n0\nPress Key => a");
+    testenv::putBytes(macros + "/kept", "old");
+    testenv::putBytes(macros + "/.hidden", "mine");
+    open("tavrik-gallix");
+    QListWidget *list = page->fileList();
+    const auto shown = [list] {
+        QStringList names;
+        for (int i = 0; i < list->count(); ++i)
+            names << list->item(i)->text();
+        return names;
+    };
+    QTRY_COMPARE(shown(), (QStringList{".hidden", "kept"}));
+    EXPECT_EQ(state().macroFileNames(), (QStringList{".hidden", "kept"}));
+    state().setSteps({"Wait sec => 2"});
+    clickRow(list, 1);
+    EXPECT_EQ(state().selectedFile(), 1);
+    press("saveButton");
+    EXPECT_EQ(status(), "Macro file saved.");
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_TRUE(fileText("kept").startsWith("tavrik-gallix\n")) << fileText("kept");
+    EXPECT_TRUE(fileText("kept").endsWith("\nWait sec => 2")) << fileText("kept");
+    EXPECT_EQ(fileText(".hidden"), QString("mine"));
+    EXPECT_EQ(QDir(macros).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{".hidden", "kept"}));
+    QTRY_COMPARE(shown(), (QStringList{".hidden", "kept"}));
+}
+
 TEST_F(Editor, UnsafeNamesAreRefused)
 {
     open("tavrik-pirok");

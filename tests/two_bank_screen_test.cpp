@@ -22,6 +22,7 @@
 #include "device/sundraSetting.h"
 #include "keySelection.h"
 #include "support/key_input.h"
+#include "support/kept_files.h"
 #include "support/link_fixture.h"
 #include "support/shell_rig.h"
 
@@ -299,6 +300,34 @@ TEST_F(TwoBankScreen, ControlsWriteThroughTheState)
         stack_->close(stack_->top());
         ASSERT_TRUE(waitUntil([&] { return stack_->depth() == 1; }));
     }
+}
+
+TEST_F(TwoBankScreen, AnUnfinishedSaveIsNeverOfferedAndGoesWithTheNextSave)
+{
+    const QString folder = testenv::dataFolder() + "/user/preset/tavrik-pirok";
+    const QString leftover = testenv::plantLeftover(folder, "tavrik-pirok\nwhole");
+    testenv::putBytes(folder + "/kept", "old");
+    testenv::putBytes(folder + "/.hidden", "mine");
+    auto *v = open<PirokView>("pirok", 41);
+    QListWidget *list = v->presets()->list();
+    const auto shown = [list] {
+        QStringList names;
+        for (int i = 0; i < list->count(); ++i)
+            names << list->item(i)->text();
+        return names;
+    };
+    ASSERT_TRUE(waitUntil([&] { return list->count() == 2; }));
+    EXPECT_EQ(shown(), (QStringList{".hidden", "kept"}));
+    EXPECT_EQ(v->state().presetFileNames(), (QStringList{".hidden", "kept"}));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    ASSERT_TRUE(waitUntil([&] { return v->state().selectedPreset() == 1; }));
+    QTest::mouseClick(v->presets()->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return v->state().statusText() == "Preset file saved."; }));
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_TRUE(testenv::bytesOf(folder + "/kept").startsWith("tavrik-pirok\n"));
+    EXPECT_EQ(testenv::bytesOf(folder + "/.hidden"), "mine");
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{".hidden", "kept"}));
 }
 
 TEST_F(TwoBankScreen, BusyOverlayCoversTheScreenWhileReading)

@@ -88,7 +88,7 @@ public:
                     break;
                 at = up;
             }
-            if (!QDir().mkpath(folder)) {
+            if (!makeFolders(folder)) {
                 fail(QStringLiteral("cannot create ") + folder);
                 return;
             }

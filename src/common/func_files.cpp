@@ -15,6 +15,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcorofuture.h>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace {
 
@@ -31,10 +32,40 @@ QString decodeUtf8(const QByteArray &bytes, const QString &what)
     return text;
 }
 
+// Copies a file whole, the copy given the source's permissions less the
+// starting mask (QFile::copy would give it the source's alone).
+void copyKeptFile(const QString &source, const QString &target)
+{
+    const auto cannot = [&source](const QString &why) {
+        return failure(QStringLiteral("Cannot copy ") + source + QStringLiteral(": ") + why);
+    };
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        throw cannot(in.errorString());
+    tavrik::ReplacingFile out(target);
+    struct stat st {};
+    if (::fstat(in.handle(), &st) == 0)
+        out.setNewFileMode(st.st_mode & 0777);
+    if (!out.open())
+        throw cannot(out.errorString());
+    for (;;) {
+        const QByteArray chunk = in.read(65536);
+        if (chunk.isEmpty()) {
+            if (in.error() != QFileDevice::NoError)
+                throw cannot(in.errorString());
+            break;
+        }
+        if (out.write(chunk) != chunk.size())
+            throw cannot(out.errorString());
+    }
+    if (!out.commit())
+        throw cannot(out.errorString());
+}
+
 // Moves one legacy folder below "user"; raises on the first failure.
 void moveLegacyFolder(const QString &oldPath, const QString &newPath)
 {
-    if (!QDir().mkpath(newPath))
+    if (!tavrik::makeFolders(newPath))
         throw failure(QStringLiteral("Cannot create ") + newPath);
     QDirIterator it(oldPath, QDir::Files | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
@@ -42,15 +73,13 @@ void moveLegacyFolder(const QString &oldPath, const QString &newPath)
         const QString source = it.next();
         const QString target = newPath + source.mid(oldPath.size());
         const QString parent = QFileInfo(target).absolutePath();
-        if (!QDir().mkpath(parent))
+        if (!tavrik::makeFolders(parent))
             throw failure(QStringLiteral("Cannot create ") + parent);
         // What stands at the target goes first, a link as the link it is.
         const QFileInfo there(target);
         if ((there.exists() || there.isSymLink()) && !tavrik::removeFileOrLink(target))
             throw failure(QStringLiteral("Cannot replace ") + target);
-        QFile in(source);
-        if (!in.copy(target))
-            throw failure(QStringLiteral("Cannot copy ") + source + QStringLiteral(": ") + in.errorString());
+        copyKeptFile(source, target);
     }
     if (!QDir(oldPath).removeRecursively())
         throw failure(QStringLiteral("Cannot delete ") + oldPath);
@@ -92,7 +121,7 @@ QCoro::Task<> moveOldFolders()
 {
     const QString base = currentFolderPath();
     const QString user = base + QStringLiteral("/user");
-    if (!QDir().mkpath(user))
+    if (!tavrik::makeFolders(user))
         throw failure(QStringLiteral("Cannot create ") + user);
     // A named array: a braced list's temporaries do not survive the awaits below (g++ 12).
     static const QString kLegacyNames[] = {QStringLiteral("macro"), QStringLiteral("firmware"),

@@ -7,10 +7,13 @@
 #include <QLocale>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,7 +24,135 @@ QByteArray native(const QString &path) { return QFile::encodeName(path); }
 
 QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
+mode_t readUmask()
+{
+#ifdef __linux__
+    // The kernel tells the mask without it being changed.
+    if (FILE *status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found)
+            return mode_t(mask & 0777);
+    }
+#endif
+    const mode_t mask = ::umask(077);
+    ::umask(mask);
+    return mask & 0777;
+}
+
+std::atomic<mode_t> &savedUmask()
+{
+    static std::atomic<mode_t> mask{readUmask()};
+    return mask;
+}
+
+// Read while the program is still one thread, before main.
+[[maybe_unused]] const mode_t kReadBeforeMain = savedUmask().load();
+
+const QLatin1StringView kTempHead(".tavrik-");
+const QLatin1StringView kTempTail(".tmp");
+
+QString tempName(quint64 number) { return kTempHead + QString::number(number, 36) + kTempTail; }
+
+// Locks a temporary file just made, for as long as it stays open. False when
+// a sweep of the folder came between its making and the lock: it holds the
+// lock or has removed the name.
+bool lockNewTemp(int fd)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        // A file system without locks: no sweep can take one either.
+        return errno != EWOULDBLOCK && errno != EINTR;
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && st.st_nlink > 0;
+}
+
+// Removes the temporary files in the folder that nobody is writing: their
+// writer died before it renamed or removed them. Read with readdir, so that
+// a folder of thousands of files costs little on every write.
+void removeLeftovers(const QString &folder)
+{
+    const QByteArray base = native(folder);
+    DIR *dir = ::opendir(base.constData());
+    if (!dir)
+        return;
+    QList<QByteArray> found;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (std::strncmp(entry->d_name, kTempHead.data(), size_t(kTempHead.size())) == 0)
+            found << QByteArray(entry->d_name);
+    }
+    ::closedir(dir);
+    for (const QByteArray &name : found) {
+        if (!isReplacingTempName(QFile::decodeName(name)))
+            continue;
+        const QByteArray path = base + '/' + name;
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened {};
+        struct stat named {};
+        // Only a regular file, and still the one at the name once it is locked.
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::lstat(path.constData(), &named) == 0 && named.st_dev == opened.st_dev
+            && named.st_ino == opened.st_ino)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+}
+
 } // namespace
+
+mode_t startingUmask() { return savedUmask().load(); }
+
+void rereadStartingUmask() { savedUmask().store(readUmask()); }
+
+mode_t newFolderMode() { return 0777 & ~startingUmask(); }
+
+bool makeFolders(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QByteArray full = native(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    struct stat st {};
+    if (::stat(full.constData(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    // Each folder from the top down; one that stands already is passed.
+    for (qsizetype end = 1; end <= full.size(); ++end) {
+        if (end < full.size() && full.at(end) != '/')
+            continue;
+        const QByteArray part = full.left(end);
+        if (::stat(part.constData(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode))
+                return false;
+            continue;
+        }
+        // Private while it is made, whatever the mask is at this moment, then
+        // given its mode.
+        if (::mkdir(part.constData(), 0700) == 0) {
+            ::chmod(part.constData(), newFolderMode());
+            continue;
+        }
+        // Made by someone else meanwhile.
+        if (errno != EEXIST || ::stat(part.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return false;
+    }
+    return true;
+}
+
+bool isReplacingTempName(const QString &name)
+{
+    if (name.size() <= kTempHead.size() + kTempTail.size() || !name.startsWith(kTempHead)
+        || !name.endsWith(kTempTail))
+        return false;
+    const QString digits = name.mid(kTempHead.size(), name.size() - kTempHead.size() - kTempTail.size());
+    bool ok = false;
+    const qulonglong number = digits.toULongLong(&ok, 36);
+    // Exactly as written: lower-case digits, no sign, no leading zero.
+    return ok && tempName(number) == name;
+}
 
 ReplacingFile::ReplacingFile(QString path) : path_(std::move(path)) {}
 
@@ -39,24 +170,33 @@ bool ReplacingFile::open()
         return false;
     }
     const QString folder = info.absolutePath();
+    int error = 0;
     // A fixed short name, so that a long file name still has room beside it.
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        temp_ = folder + QStringLiteral("/.tavrik-")
-            + QString::number(QRandomGenerator::global()->generate64(), 36) + QStringLiteral(".tmp");
-        fd_ = ::open(native(temp_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd_ < 0 && errno != EEXIST)
-            break;
+        temp_ = folder + QLatin1Char('/') + tempName(QRandomGenerator::global()->generate64());
+        // Private until its mode is set below, whatever the mask is at this moment.
+        fd_ = ::open(native(temp_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd_ < 0) {
+            error = errno;
+            if (error != EEXIST)
+                break;
+        } else if (!lockNewTemp(fd_)) {
+            // A sweep took it: it removes the name itself.
+            error = EAGAIN;
+            ::close(fd_);
+            fd_ = -1;
+        }
     }
     if (fd_ < 0) {
-        fail();
+        error_ = systemError(error);
         temp_.clear();
         return false;
     }
     // A regular file keeps its permissions; anything else (a link among them)
     // gives way to a new file with the usual ones.
     struct stat old {};
-    if (::lstat(native(path_).constData(), &old) == 0 && S_ISREG(old.st_mode))
-        ::fchmod(fd_, old.st_mode & 07777);
+    const bool keep = ::lstat(native(path_).constData(), &old) == 0 && S_ISREG(old.st_mode);
+    ::fchmod(fd_, keep ? old.st_mode & 07777 : newMode_ & 0777 & ~startingUmask());
     return true;
 }
 
@@ -91,31 +231,33 @@ bool ReplacingFile::commit()
     bool ok = ::fsync(fd_) == 0;
     if (!ok)
         fail();
-    if (::close(fd_) != 0 && ok) {
-        fail();
-        ok = false;
-    }
-    fd_ = -1;
-    // rename() replaces the name itself: a link there is not followed.
+    // Renamed while still open and locked, so that no sweep takes it for a
+    // leftover. rename() replaces the name itself: a link there is not followed.
     if (ok && std::rename(native(temp_).constData(), native(path_).constData()) != 0) {
         fail();
         ok = false;
     }
     if (!ok)
         ::unlink(native(temp_).constData());
+    // The data reached the disk at the fsync: a late report of the close changes nothing.
+    ::close(fd_);
+    fd_ = -1;
     temp_.clear();
+    if (ok)
+        removeLeftovers(QFileInfo(path_).absolutePath());
     return ok;
 }
 
 void ReplacingFile::cancelWriting()
 {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
+    // Removed before the lock goes with the close.
     if (!temp_.isEmpty()) {
         ::unlink(native(temp_).constData());
         temp_.clear();
+    }
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
     }
 }
 
@@ -229,13 +371,14 @@ QStringList listInNameOrder(const QString &folder)
 {
     QStringList names =
         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    names.removeIf(isReplacingTempName);
     sortInNameOrder(names);
     return names;
 }
 
 void relistKeepingSelection(const QString &folder, QStringList &names, int &selected)
 {
-    QDir().mkpath(folder);
+    makeFolders(folder);
     const QString name = selected >= 0 && selected < names.size() ? names.at(selected) : QString();
     names = listInNameOrder(folder);
     selected = name.isEmpty() ? -1 : int(names.indexOf(name));

@@ -3,15 +3,39 @@
 // through a link at the file's own path, deletes that remove a link alone,
 // bounded reads of regular files only, and folder listings in name order.
 // Links among the folders above a file are followed as the system follows them.
+// Every file and folder made here gets its mode from the file mode mask the
+// program started with, never from the mask of the moment.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <sys/types.h>
 
 namespace tavrik {
 
+// The file mode mask as the program started with it, read before main.
+// libarchive's disk writer sets the process's mask to 0 for a moment each
+// time one is made, so the mask of the moment could leave a new file open to all.
+mode_t startingUmask();
+// Reads the mask again; only while no other thread can be changing it (a
+// test that sets a mask of its own).
+void rereadStartingUmask();
+// A new folder's mode: 0777 less the starting mask.
+mode_t newFolderMode();
+
+// Makes the folder and each missing one above it, every new one with the new
+// folder mode. True when the folder is there (a link to a folder counts).
+bool makeFolders(const QString &path);
+
+// Whether the name is one that ReplacingFile gives the file it writes beside
+// its target; such a file is never offered in a listing, and one left by a
+// write that never ended goes the next time a file of its folder is written.
+bool isReplacingTempName(const QString &name);
+
 // A file written beside its final name and renamed over it on commit, so an
 // interrupted write leaves the old file and a link at the name is replaced,
-// never written through (QSaveFile follows such a link).
+// never written through (QSaveFile follows such a link). The file beside is
+// locked while it is open, so that a sweep of the folder tells an unfinished
+// write from one that died.
 class ReplacingFile {
 public:
     explicit ReplacingFile(QString path = QString());
@@ -20,12 +44,16 @@ public:
     ReplacingFile &operator=(const ReplacingFile &) = delete;
 
     void setFileName(const QString &path) { path_ = path; }
+    // The mode of a new file, less the starting mask (0666 unless set); a
+    // regular file at the name keeps its own.
+    void setNewFileMode(mode_t mode) { newMode_ = mode; }
     const QString &fileName() const { return path_; }
     bool open();
     bool isOpen() const { return fd_ >= 0; }
     // The number of bytes written, or -1 on failure.
     qint64 write(const QByteArray &bytes);
-    // Flushes the data to disk and renames it into place.
+    // Flushes the data to disk and renames it into place; then removes what
+    // writes that never ended left in the folder.
     bool commit();
     // Drops what was written; the file at the name stays as it was.
     void cancelWriting();
@@ -38,6 +66,7 @@ private:
     QString path_;
     QString temp_;
     QString error_;
+    mode_t newMode_ = 0666;
     int fd_ = -1;
 };
 
@@ -67,8 +96,9 @@ struct BoundedRead {
 // cap + 1 bytes, whatever size the file system reports.
 BoundedRead readBoundedFile(const QString &path, qint64 cap);
 
-// The entries of a folder (files, folders, links and hidden entries; no "."
-// and ".."), in name order: numbers by value, so "2" comes before "10".
+// The entries of a folder (files, folders, links and hidden entries; no ".",
+// ".." and no file of an unfinished write), in name order: numbers by value,
+// so "2" comes before "10".
 QStringList listInNameOrder(const QString &folder);
 void sortInNameOrder(QStringList &names);
 // Makes the folder when missing and lists it into names in one step; the

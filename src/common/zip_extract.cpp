@@ -1,5 +1,7 @@
 #include "common/zip_extract.h"
 
+#include "common/kept_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -453,7 +455,7 @@ void extractZip(const QString &zipPath, const QString &folder, const QSet<QStrin
     const std::lock_guard<std::mutex> lock(oneAtATime);
     const std::vector<Entry> entries = survey(zipPath, maxBytes);
 
-    if (!QDir().mkpath(folder))
+    if (!tavrik::makeFolders(folder))
         fail("cannot create " + folder.toStdString());
     // Beside the folder's real place, so that the moves stay on one file system.
     const QString target = QFileInfo(folder).canonicalFilePath();

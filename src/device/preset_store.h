@@ -40,8 +40,9 @@ public:
     std::optional<QString> selectedPath() const;
 
     // Makes sure the folder exists and lists it (name order, hidden entries
-    // too, without "." and ".."), replacing the list in one step; the
-    // selection stays on the entry of its name, or none when it is gone.
+    // too, without "." and ".." and the files of unfinished writes),
+    // replacing the list in one step; the selection stays on the entry of its
+    // name, or none when it is gone.
     QCoro::Task<> loadFiles();
     // The content over the selected preset.
     QCoro::Task<> savePresetFile();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "common/kept_file.h"
 #include "support/test_env.h"
 
 namespace testenv {
@@ -65,6 +66,47 @@ inline const char *nameOf(Oversize kind)
     case Oversize::Fifo: return "a pipe";
     }
     return "";
+}
+
+// A name the program's own writer gives the file it writes beside a kept
+// file: ".tavrik-", a 64-bit number in lower-case base 36, ".tmp".
+inline const QString kLeftoverName = QStringLiteral(".tavrik-2kq8x0m1vz7.tmp");
+
+// What a save killed between its write and its rename leaves beside the file:
+// the whole new content under the temporary name, locked by nobody.
+inline QString plantLeftover(const QString &folder, const QByteArray &bytes)
+{
+    QDir().mkpath(folder);
+    const QString path = folder + QLatin1Char('/') + kLeftoverName;
+    putBytes(path, bytes);
+    return path;
+}
+
+// Sets the process's file mode mask and has the program take it as the one
+// it started with; the mask before comes back at the end. Only while no other
+// thread makes files.
+class StartingMask {
+public:
+    explicit StartingMask(mode_t mask) : before_(::umask(mask)) { tavrik::rereadStartingUmask(); }
+    ~StartingMask()
+    {
+        ::umask(before_);
+        tavrik::rereadStartingUmask();
+    }
+    StartingMask(const StartingMask &) = delete;
+    StartingMask &operator=(const StartingMask &) = delete;
+
+private:
+    mode_t before_;
+};
+
+// The permission bits of what is at the path (a link itself), 07777 when nothing is.
+inline mode_t modeOf(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return 07777;
+    return st.st_mode & 07777;
 }
 
 // Filler of exactly n bytes: one line of "x", led by a line break.
