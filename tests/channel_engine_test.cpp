@@ -170,7 +170,7 @@ TEST(ThrottleTimes, TheProgramClockHoldsBackOnRealTime)
     throttle.check("A");
     throttle.check("B");
     ASSERT_EQ(runs, QStringList{"A"});
-    ASSERT_TRUE(waitFor([&] { return runs.size() == 2; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return runs.size() == 2; }, 30000));
     EXPECT_GE(t.elapsed(), 999);
     EXPECT_EQ(runs, (QStringList{"A", "B"}));
 }

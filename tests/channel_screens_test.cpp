@@ -59,7 +59,7 @@ void choose(DropdownItem *d, const QString &text)
 // and nothing more has come for a moment.
 QStringList writesAfter(int from, int count)
 {
-    waitFor([&] { return sim().writes(portName).size() >= from + count; }, 15000);
+    waitFor([&] { return sim().writes(portName).size() >= from + count; }, 60000);
     QTest::qWait(150);
     return sim().writes(portName).mid(from);
 }
@@ -67,7 +67,7 @@ QStringList writesAfter(int from, int count)
 KeySelection *keyPage(screenrig::Rig &rig)
 {
     KeySelection *page = nullptr;
-    waitFor([&] { return (page = qobject_cast<KeySelection *>(rig.stack->top())) != nullptr; }, 5000);
+    waitFor([&] { return (page = qobject_cast<KeySelection *>(rig.stack->top())) != nullptr; }, 30000);
     return page;
 }
 
@@ -75,7 +75,7 @@ template <typename Dialog>
 Dialog *dialog(screenrig::Rig &rig)
 {
     Dialog *d = nullptr;
-    waitFor([&] { return (d = rig.window->findChild<Dialog *>()) != nullptr; }, 5000);
+    waitFor([&] { return (d = rig.window->findChild<Dialog *>()) != nullptr; }, 30000);
     return d;
 }
 

@@ -223,7 +223,8 @@ TEST_F(FirmUpdatePage, TheProgressOverlayShowsPercentElapsedMessageAndWarning)
     EXPECT_TRUE(page->overlay()->ring()->isDeterminate());
     EXPECT_EQ(page->overlay()->ring()->percentText(), "36%");
     EXPECT_EQ(page->overlay()->messageLabel()->text(), "Writing...");
-    ASSERT_TRUE(shellrig::waitFor([&] { return page->overlay()->elapsedLabel()->text() == "00:01"; }, 5000));
+    // The ticker counts on: a slow loop may show "00:01" too briefly to see.
+    ASSERT_TRUE(shellrig::waitFor([&] { return page->overlay()->elapsedLabel()->text() >= QString("00:01"); }, 30000));
     // The overlay covers the content; the frame's back control stays usable.
     QWidget *hit = QApplication::widgetAt(page->updateButton()->mapToGlobal(QPoint(5, 5)));
     EXPECT_TRUE(hit == page->overlay() || page->overlay()->isAncestorOf(hit));

@@ -14,6 +14,7 @@
 
 #include "common/async.h"
 #include "common/serialport_lib.h"
+#include "support/web_server.h"
 
 namespace {
 // When several cases run in one process, each still starts on an empty
@@ -24,6 +25,9 @@ class FreshHome : public ::testing::EmptyTestEventListener {
     {
         tavrik::setDelayScale(1.0);
         reloadSerialPortLib();
+        // No case reaches the maker's server: one without a server of its own
+        // is refused at once on the loopback, with no name looked up.
+        qputenv("TAVRIK_SERVER_URL", testenv::kNoServerUrl);
         // What an earlier case left in HOME (markers, logs, downloads) goes too;
         // the hidden folders (settings, caches, the runtime folder) stay.
         const QDir home(qEnvironmentVariable("HOME"));

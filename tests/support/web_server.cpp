@@ -16,7 +16,7 @@ WebServer::WebServer()
     });
 }
 
-WebServer::~WebServer() { qunsetenv("TAVRIK_SERVER_URL"); }
+WebServer::~WebServer() { qputenv("TAVRIK_SERVER_URL", kNoServerUrl); }
 
 QString WebServer::url() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
 

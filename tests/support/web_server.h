@@ -12,6 +12,10 @@
 
 namespace testenv {
 
+// Where a case with no server of its own sends the program: a loopback port
+// nothing listens on.
+inline constexpr char kNoServerUrl[] = "http://127.0.0.1:1";
+
 struct Route {
     int status = 200;
     QByteArray body;
