@@ -398,6 +398,20 @@ std::unique_ptr<screenrig::Rig> openSundra2(const LayoutCase &c)
     return rig;
 }
 
+// Checks the keyboard tab against the layout's labels: each key shows its
+// label and is offered unless the case hides it. Gives the offered keys.
+QStringList expectKeyboardTab(KeySelection *page, const LayoutCase &c)
+{
+    QStringList offered, hidden;
+    for (const KB *kb : page->panel()->findChildren<KB *>()) {
+        EXPECT_EQ(kb->shownLabel(), expectedKey(c.layout, kb->baseName()).shown) << kb->baseName();
+        EXPECT_EQ(kb->isVisibleTo(page->panel()), kb->offered()) << kb->baseName();
+        (kb->offered() ? offered : hidden) << kb->baseName();
+    }
+    EXPECT_EQ(hidden, c.hidden);
+    return offered;
+}
+
 } // namespace sundra2keys
 
 TEST_F(Screens, TheSundra2KeyPageOffersAFullKeyboardWhoseLabelsWriteAsShown)
@@ -415,14 +429,7 @@ TEST_F(Screens, TheSundra2KeyPageOffersAFullKeyboardWhoseLabelsWriteAsShown)
         QTest::mouseClick(rig->page()->keyButton("1"), Qt::LeftButton);
         KeySelection *page = keyPage(*rig);
         ASSERT_NE(page, nullptr);
-        QStringList offered;
-        QStringList hidden;
-        for (const KB *kb : page->panel()->findChildren<KB *>()) {
-            EXPECT_EQ(kb->shownLabel(), expectedKey(c.layout, kb->baseName()).shown) << kb->baseName();
-            EXPECT_EQ(kb->isVisibleTo(page->panel()), kb->offered()) << kb->baseName();
-            (kb->offered() ? offered : hidden) << kb->baseName();
-        }
-        EXPECT_EQ(hidden, c.hidden);
+        const QStringList offered = expectKeyboardTab(page, c);
         EXPECT_GT(offered.size(), 90);
         for (int tab = 1; tab < 4; ++tab) {
             keyinput::pressAndSettle(keyinput::button(page, QString("tabButton%1").arg(tab)));
@@ -471,28 +478,16 @@ TEST_F(Screens, TheSundra2MacroEditorsKeyPageOffersWhatItsStepsEncode)
         SCOPED_TRACE(c.name);
         auto rig = openSundra2(c);
         ASSERT_TRUE(rig);
-        QTest::mouseClick(rig->page()->button("macroEditor"), Qt::LeftButton);
-        auto *editor = qobject_cast<MacroEditor *>(rig->stack->top());
+        MacroEditor *editor = screenrig::openMacroEditor(*rig);
         ASSERT_NE(editor, nullptr);
         MacroEditorState &state = editor->state();
-        ASSERT_TRUE(waitFor([&] { return !state.macroFolder().isEmpty(); }));
-        screenrig::Rig::settle();
 
         // "Write Key" by a double click; the page shows the layout of the steps' labels.
-        QListWidget *palette = editor->paletteList();
-        const QPoint writeKey = palette->visualItemRect(palette->item(2)).center();
-        QTest::mouseClick(palette->viewport(), Qt::LeftButton, {}, writeKey);
-        QTest::mouseDClick(palette->viewport(), Qt::LeftButton, {}, writeKey);
+        screenrig::addWriteKeyStep(editor);
         KeySelection *page = keyPage(*rig);
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->state().fromMacro(), 1);
-        QStringList hidden;
-        for (const KB *kb : page->panel()->findChildren<KB *>()) {
-            EXPECT_EQ(kb->shownLabel(), expectedKey(c.layout, kb->baseName()).shown) << kb->baseName();
-            if (!kb->offered())
-                hidden << kb->baseName();
-        }
-        EXPECT_EQ(hidden, c.hidden);
+        expectKeyboardTab(page, c);
         // ":" under qwerty-jis reads "+" (58); "1" under qwerty is "1" (49), not "&".
         const QString baseName = c.layout == 1 ? ":" : "1";
         const Expected e = expectedKey(c.layout, baseName);

@@ -21,20 +21,14 @@ TEST(MacroRoad, FromTheChannelScreenIntoTheCellsAndTheFile)
     ASSERT_TRUE(sim().ok()) << sim().loadError().toStdString();
     auto rig = screenrig::open("quimbel", "std", 0);
     ASSERT_TRUE(rig);
-    QTest::mouseClick(rig->page()->button("macroEditor"), Qt::LeftButton);
-    auto *editor = qobject_cast<MacroEditor *>(rig->stack->top());
+    MacroEditor *editor = screenrig::openMacroEditor(*rig);
     ASSERT_NE(editor, nullptr);
     MacroEditorState &state = editor->state();
     EXPECT_EQ(state.address(), portName);
     EXPECT_EQ(state.deviceName(), "tavrik-quimbel");
-    ASSERT_TRUE(waitFor([&] { return !state.macroFolder().isEmpty(); }));
-    screenrig::Rig::settle();
 
     // "Write Key" by a double click, "a" with a modifier picked on the key page.
-    QListWidget *palette = editor->paletteList();
-    const QPoint writeKey = palette->visualItemRect(palette->item(2)).center();
-    QTest::mouseClick(palette->viewport(), Qt::LeftButton, {}, writeKey);
-    QTest::mouseDClick(palette->viewport(), Qt::LeftButton, {}, writeKey);
+    screenrig::addWriteKeyStep(editor);
     KeySelection *keys = nullptr;
     ASSERT_TRUE(waitFor([&] { return (keys = qobject_cast<KeySelection *>(rig->stack->top())) != nullptr; }));
     EXPECT_EQ(keys->state().fromMacro(), 1);

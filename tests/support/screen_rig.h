@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QListWidget>
+#include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <memory>
@@ -16,6 +18,8 @@
 #include "device/model_tables.h"
 #include "device/rp2354_setting_mixin.h"
 #include "device_check.h"
+#include "macroEditor.h"
+#include "macro_editor_state.h"
 #include "support/shell_rig.h"
 #include "support/test_env.h"
 
@@ -181,6 +185,27 @@ inline std::unique_ptr<Rig> open(const QString &model, const QString &direction,
     if (!rig)
         ADD_FAILURE() << why;
     return rig;
+}
+
+// Opens the screen's macro editor and waits for its file listing; null when
+// no editor came.
+inline MacroEditor *openMacroEditor(const Rig &rig)
+{
+    QTest::mouseClick(rig.page()->button("macroEditor"), Qt::LeftButton);
+    auto *editor = qobject_cast<MacroEditor *>(rig.stack->top());
+    if (!editor || !shellrig::waitFor([editor] { return !editor->state().macroFolder().isEmpty(); }))
+        return nullptr;
+    Rig::settle();
+    return editor;
+}
+
+// Starts a "Write Key" step as the user does: a double click on it in the palette.
+inline void addWriteKeyStep(MacroEditor *editor)
+{
+    QListWidget *palette = editor->paletteList();
+    const QPoint writeKey = palette->visualItemRect(palette->item(2)).center();
+    QTest::mouseClick(palette->viewport(), Qt::LeftButton, {}, writeKey);
+    QTest::mouseDClick(palette->viewport(), Qt::LeftButton, {}, writeKey);
 }
 
 } // namespace screenrig
