@@ -135,7 +135,8 @@ TEST(DownloadToFile, MakesTheTargetsFolderOnlyForAGoodAnswer)
             }
         }
     }
-    EXPECT_EQ(server.count("/growing"), 3);
+    // Each case asked (Qt may ask again on a connection the server ended).
+    EXPECT_GE(server.count("/growing"), 3);
     // Without the option a missing folder is an error, and stays missing.
     QDir(testenv::home() + "/made").removeRecursively();
     const tavrik::DownloadResult r =

@@ -318,6 +318,15 @@ TEST_F(ZipExtract, OversizedLyingAndDamagedArchivesAreRefusedWithBoundedMemory)
         deepNames << ZipEntry{deepName(QString::number(i), 30000), ""};
     const QByteArray twentyDeep = firmrig::zipOf(deepNames);
     ASSERT_LT(twentyDeep.size(), 3 << 20);
+    // 39 links, each a target of 4 KB that climbs in and out of a folder
+    // 800 times before it names the next: checking every link once walked
+    // each chain whole, about 30 million steps.
+    QList<ZipEntry> longChain = tools;
+    longChain << ZipEntry{"a/", "", false, 0755};
+    for (int i = 0; i < 39; ++i) {
+        const QByteArray next = i < 38 ? "L" + QByteArray::number(i + 1) : QByteArray("a");
+        longChain << ZipEntry{QString("L%1").arg(i), QByteArray("a/../").repeated(800) + next, true, 0777};
+    }
     const QByteArray manyEntries = emptyEntriesZip(300000);
     ASSERT_LT(manyEntries.size(), 27 << 20);
     struct Case {
@@ -352,6 +361,8 @@ TEST_F(ZipExtract, OversizedLyingAndDamagedArchivesAreRefusedWithBoundedMemory)
          firmrig::zipOf(tools + QList<ZipEntry>{{deepName("d", 256) + "/", "", false, 0755}}),
          "an entry's name is deeper than 256 folders"},
         {"300,000 empty entries", manyEntries, "the archive holds more than 10000 entries"},
+        {"39 chained links of long targets", firmrig::zipOf(longChain),
+         "the archive's links take more than 200000 steps to check"},
         // Refused for its count: no reader went past its 10,001st entry.
         {"10,001 entries before a spoiled directory", emptyEntriesZip(10100, 10001),
          "the archive holds more than 10000 entries"},

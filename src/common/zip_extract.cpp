@@ -35,6 +35,9 @@ constexpr size_t kMaxFolders = 256;
 constexpr size_t kMaxEntries = 10000;
 // The system's own bound on links followed in one lookup (ELOOP).
 constexpr int kMaxLinkHops = 40;
+// What checking all the links of one archive may take: a tool archive's few
+// short links need a few hundred steps.
+constexpr long kMaxLinkSteps = 200000;
 
 using Parts = std::vector<std::string>;
 
@@ -308,16 +311,32 @@ void writeHeader(archive *writer, const std::string &path, const Entry &e)
 
 // Follows the link at `link` (under `root`) as the system would: true when
 // every step stays inside `root` and the last one reaches something there.
-bool endsInside(const std::string &root, const Parts &link)
+// Each part visited and each link followed spends one of `budget`, shared by
+// all the links of an archive, so long chains of long targets cost no more
+// than that many steps.
+bool endsInside(const std::string &root, const Parts &link, long &budget)
 {
-    Parts at(link.begin(), link.end() - 1);
+    // The path walked so far, and where each of its parts ends in it.
+    std::string path = root;
+    std::vector<size_t> ends;
+    const auto enter = [&](const std::string &part) {
+        path += '/';
+        path += part;
+        ends.push_back(path.size());
+    };
+    const auto leave = [&] {
+        ends.pop_back();
+        path.resize(ends.empty() ? root.size() : ends.back());
+    };
+    for (size_t i = 0; i + 1 < link.size(); ++i)
+        enter(link[i]);
     std::deque<std::string> pending;
     int hops = 0;
-    const auto follow = [&](const std::string &path) {
+    const auto follow = [&](const std::string &at) {
         if (++hops > kMaxLinkHops)
             return false;
         std::string target(kMaxLinkTarget + 1, '\0');
-        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        const ssize_t n = ::readlink(at.c_str(), target.data(), target.size());
         if (n <= 0 || size_t(n) > kMaxLinkTarget || target.front() == '/')
             return false;
         target.resize(size_t(n));
@@ -328,22 +347,24 @@ bool endsInside(const std::string &root, const Parts &link)
     if (!follow(root + '/' + join(link, link.size())))
         return false;
     while (!pending.empty()) {
+        if (--budget < 0)
+            fail("the archive's links take more than " + std::to_string(kMaxLinkSteps) + " steps to check");
         const std::string part = pending.front();
         pending.pop_front();
         if (part == "..") {
-            if (at.empty())
+            if (ends.empty())
                 return false;
-            at.pop_back();
+            leave();
             continue;
         }
-        at.push_back(part);
-        const std::string path = root + '/' + join(at, at.size());
+        enter(part);
         struct stat st;
         if (::lstat(path.c_str(), &st) != 0)
             return false;
         if (S_ISLNK(st.st_mode)) {
-            at.pop_back();
-            if (!follow(path))
+            const std::string at = path;
+            leave();
+            if (!follow(at))
                 return false;
         } else if (!pending.empty() && !S_ISDIR(st.st_mode)) {
             return false;
@@ -413,8 +434,9 @@ void unpack(const QString &zipPath, const std::vector<Entry> &entries, const std
     }
     if (archive_write_close(writer.get()) != ARCHIVE_OK)
         fail("cannot unpack: " + errorOf(writer.get()));
+    long budget = kMaxLinkSteps;
     for (const Entry *e : links) {
-        if (!endsInside(root, split(e->name)))
+        if (!endsInside(root, split(e->name), budget))
             fail("a link leaves the folder: " + e->name + " -> " + e->target);
     }
 }
