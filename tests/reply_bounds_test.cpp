@@ -217,15 +217,18 @@ QList<Model> models()
 } // namespace
 
 // How long the loop was held is measured in the loop thread's CPU time, which
-// a loaded machine does not stretch. Each piece of work is one block of at
-// most 1 KiB, so even a sanitized build stays well below 50 ms; a real dump's
-// 10 ms, and 50 ms on a page that redraws between the blocks, are held to
-// only where the code runs at its own speed.
+// waiting for a core does not stretch. Each piece of work is one block of at
+// most 1 KiB: a real dump's 10 ms, and 50 ms for a flood or on a page that
+// redraws between the blocks. A sanitized build, slowed further in its own CPU
+// time on a busy machine (twice, measured, with a busy process beside each
+// core), is held only to bounds that catch a flood handed on whole.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr double kRealDumpBusyMs = 50;
+constexpr double kRealDumpBusyMs = 100;
+constexpr double kFloodBusyMs = 1000;
 constexpr double kPageBusyMs = 1000;
 #else
 constexpr double kRealDumpBusyMs = 10;
+constexpr double kFloodBusyMs = 50;
 constexpr double kPageBusyMs = 50;
 #endif
 
@@ -241,10 +244,10 @@ TEST_F(ReplyBounds, EverySettingsScreenShowsAFloodedDumpAsAFailedRead)
     };
     const Flood floods[] = {
         {"the real dump", 0, true, false, kRealDumpBusyMs},
-        {"63 KiB of lines", 63 * KiB, true, false, 50},
-        {"64 KiB + 1 of lines", 64 * KiB + 1, true, true, 50},
-        {"1 MB of lines", MB, true, true, 50},
-        {"1 MB without a line end", MB, false, true, 50},
+        {"63 KiB of lines", 63 * KiB, true, false, kFloodBusyMs},
+        {"64 KiB + 1 of lines", 64 * KiB + 1, true, true, kFloodBusyMs},
+        {"1 MB of lines", MB, true, true, kFloodBusyMs},
+        {"1 MB without a line end", MB, false, true, kFloodBusyMs},
     };
     for (const Model &m : models()) {
         // The tables and catalogues a first read makes are not the dump's work.
