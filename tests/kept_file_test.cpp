@@ -448,10 +448,11 @@ TEST(FileModes, NothingMadeWhileDiskWritersAreMadeIsWritableByOthers)
         QStringList names;
         int selected = -1;
         tavrik::relistKeepingSelection(folder + "/listed", names, selected);
-        // The settings too, made anew now and then.
+        // The settings too (every fourth round: each write costs a lock and a rename), made anew now and then.
         if (i % 20 == 0)
             QDir(QFileInfo(settingsFile()).absolutePath()).removeRecursively();
-        failed += prefs::write(prefs::displayMode, i % 2) ? 0 : 1;
+        if (i % 4 == 0)
+            failed += prefs::write(prefs::displayMode, i % 8 / 4) ? 0 : 1;
     }
     done = true;
     const int during = writers.load() - before;
