@@ -2,6 +2,7 @@
 
 #include "common/text_lines.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStringDecoder>
@@ -12,6 +13,7 @@
 #include "common/console.h"
 #include "common/const/option_lists.h"
 #include "common/func.h"
+#include "common/kept_file.h"
 #include "common/logger.h"
 #include "common/theme.h"
 #include "device_check_state.h"
@@ -39,11 +41,25 @@ std::optional<int> read(const QString &key)
     return value;
 }
 
+QString prepareStore()
+{
+    const QString path = QSettings().fileName();
+    // Made here with the starting mask's modes: QSettings then only rewrites
+    // a file that stands, which keeps its mode, whatever the mask is at that
+    // moment (libarchive's disk writer sets it to 0 on another thread).
+    tavrik::makeFileIfMissing(path);
+    return path;
+}
+
 bool write(const QString &key, int value)
 {
+    const QString path = prepareStore();
     QSettings settings;
     settings.setValue(key, value);
     settings.sync();
+    // Whatever else made them meanwhile, the file and its folder end closed to others.
+    tavrik::narrowToStartingMask(path);
+    tavrik::narrowToStartingMask(QFileInfo(path).absolutePath());
     return settings.status() == QSettings::NoError;
 }
 

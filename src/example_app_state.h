@@ -30,6 +30,9 @@ inline const QString taskTrayMode = QStringLiteral("taskTrayMode");
 // Completes on a later turn of the event loop, as a store that answers later would.
 QCoro::Task<> ready();
 std::optional<int> read(const QString &key);
+// Makes the settings file (and its folders) with the starting mask's modes
+// when it is missing; gives its path. Before any worker runs, and before each write.
+QString prepareStore();
 // False when the value could not be stored.
 bool write(const QString &key, int value);
 } // namespace prefs

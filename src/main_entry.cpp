@@ -91,6 +91,7 @@ int runProgram(int argc, char **argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("tavrik"));
     QCoreApplication::setApplicationName(QStringLiteral("tavriksettingtool"));
+    prefs::prepareStore();
     installFonts();
 
     const QStringList arguments = app.arguments().mid(1);

@@ -631,6 +631,70 @@ TEST_F(Screens, AnUnfinishedSaveIsNeverOfferedAndGoesWithTheNextSave)
     }
 }
 
+// "Save as" refuses a name of the writer's own form and writes nothing; any
+// other name, a short word of the writer's old form too, is saved, listed and
+// kept through the saves beside it, as a file of that kind already there is.
+TEST_F(Screens, SaveAsKeepsEveryUsersNameAndRefusesTheWritersOwnForm)
+{
+    struct Row {
+        QString model, direction;
+    };
+    // An RP2354 screen and a multi-channel one.
+    const Row rows[] = {{"sundra2", "std"}, {"fenrik", "lh"}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.model.toStdString());
+        const QString folder = testenv::dataFolder() + "/user/preset/tavrik-" + r.model;
+        QDir().mkpath(folder);
+        testenv::putBytes(folder + "/.tavrik-notes.tmp", "mine");
+        auto rig = screenrig::open(r.model, r.direction, 0);
+        ASSERT_TRUE(rig);
+        PresetPanel *panel = rig->page()->presets();
+        QListWidget *list = panel->list();
+        const auto shown = [list] {
+            QStringList names;
+            for (int i = 0; i < list->count(); ++i)
+                names << list->item(i)->text();
+            return names;
+        };
+        const auto onDisk = [&folder] {
+            return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                          QDir::Name);
+        };
+        const auto saveAs = [&](const QString &name) {
+            QTest::mouseClick(panel->saveAsButton(), Qt::LeftButton);
+            TextEditingDialog *d = dialog<TextEditingDialog>(*rig);
+            ASSERT_NE(d, nullptr);
+            ASSERT_TRUE(waitFor([&] { return d->okButton()->isVisible(); }));
+            d->field()->setText(name);
+            QTest::keyClick(d->field(), Qt::Key_Return);
+            // The barrier goes by a deferred delete, which only the test's own wait delivers.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return rig->window->findChild<TextEditingDialog *>() == nullptr; }, 30000));
+        };
+        ASSERT_TRUE(waitFor([&] { return shown() == QStringList{".tavrik-notes.tmp"}; }));
+
+        saveAs(testenv::kLeftoverName);
+        ASSERT_TRUE(waitFor([&] { return rig->core()->statusText() == "Fail to write, Please retry."; }));
+        EXPECT_EQ(onDisk(), QStringList{".tavrik-notes.tmp"});
+
+        saveAs(".tavrik-backup.tmp");
+        ASSERT_TRUE(waitFor([&] { return rig->core()->statusText() == "Preset file saved."; }));
+        ASSERT_TRUE(waitFor([&] { return list->count() == 2; }));
+        EXPECT_EQ(shown(), (QStringList{".tavrik-backup.tmp", ".tavrik-notes.tmp"}));
+        const QByteArray saved = testenv::bytesOf(folder + "/.tavrik-backup.tmp");
+        EXPECT_TRUE(saved.startsWith("tavrik-" + r.model.toUtf8() + "\n")) << saved.left(40).toStdString();
+        EXPECT_EQ(testenv::bytesOf(folder + "/.tavrik-notes.tmp"), "mine");
+
+        // "Save" over the file that was there before: the new one stays.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        ASSERT_TRUE(waitFor([&] { return rig->core()->selectedPreset() == 1; }));
+        QTest::mouseClick(panel->saveButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return testenv::bytesOf(folder + "/.tavrik-notes.tmp") == saved; }));
+        EXPECT_EQ(testenv::bytesOf(folder + "/.tavrik-backup.tmp"), saved);
+        EXPECT_EQ(onDisk(), (QStringList{".tavrik-backup.tmp", ".tavrik-notes.tmp"}));
+        ASSERT_TRUE(waitFor([&] { return shown() == QStringList{".tavrik-backup.tmp", ".tavrik-notes.tmp"}; }));
+    }
+}
+
 TEST_F(Screens, ThePagesOpenWithTheScreensValues)
 {
     auto rig = screenrig::open("quimbel", "std", 0);

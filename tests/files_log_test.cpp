@@ -11,6 +11,7 @@
 
 #include "common/async.h"
 #include "common/func.h"
+#include "common/kept_file.h"
 #include "common/logger.h"
 #include "support/capture.h"
 #include "support/kept_files.h"
@@ -237,6 +238,69 @@ TEST(LegacyFolders, AFailedFolderIsReportedAndTheOthersStillMove)
         EXPECT_EQ(readBytes(base + QStringLiteral("/user/preset/p")), QByteArray("p"));
         EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("/preset")));
     }
+}
+
+// Every file a user put in a legacy folder is moved and stays, hidden ones
+// and short words of the writer's old form among them, through the copies
+// and through a later save in its folder; what stood at a target and was not
+// in the legacy folder stays too. A file of the writer's own form is a write
+// that never ended: it goes with the old folder.
+TEST(LegacyFolders, EveryFileAUserPutThereIsMovedAndKept)
+{
+    const QString base = testenv::dataFolder();
+    const QStringList names{".tavrik-backup.tmp", ".tavrik-notes.tmp", ".tavrik-2kq8x0m1vz7.tmp", ".hidden", "set1"};
+    for (const QString &name : names)
+        writeFile(base + "/preset/tavrik-corvel/" + name, name.toUtf8());
+    testenv::plantLeftover(base + "/preset/tavrik-corvel", "dead write");
+    writeFile(base + "/user/preset/tavrik-corvel/.tavrik-old.tmp", "already there");
+
+    testenv::Capture capture;
+    testenv::run(moveOldFolders());
+    EXPECT_TRUE(capture.linesStarting(QStringLiteral("移動エラー:")).isEmpty());
+
+    const QString moved = base + "/user/preset/tavrik-corvel";
+    const auto expectKept = [&] {
+        for (const QString &name : names)
+            EXPECT_EQ(readBytes(moved + "/" + name), name.toUtf8()) << name.toStdString();
+        EXPECT_EQ(readBytes(moved + "/.tavrik-old.tmp"), "already there");
+        EXPECT_EQ(QDir(moved).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
+                  names.size() + 1);
+    };
+    expectKept();
+    EXPECT_FALSE(QFileInfo::exists(base + "/preset"));
+    EXPECT_EQ(tavrik::writeWholeFile(moved + "/set1", "set1"), QString());
+    expectKept();
+    EXPECT_EQ(tavrik::listInNameOrder(moved).size(), names.size() + 1);
+}
+
+// A copy that fails part way (the source cannot be read: /proc/self/mem
+// refuses a read at offset 0) leaves the file at its target as it was, and
+// nothing beside it; the old folder stays for the next start.
+TEST(LegacyFolders, AFailedCopyKeepsTheFileAtItsTarget)
+{
+    const QString base = testenv::dataFolder();
+    const QString source = base + "/macro/tavrik-gallix/01";
+    QDir().mkpath(QFileInfo(source).absolutePath());
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), source));
+    {
+        QFile unreadable(source);
+        ASSERT_TRUE(unreadable.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(unreadable.read(16).isEmpty());
+        ASSERT_NE(unreadable.error(), QFileDevice::NoError) << "the source must fail its read";
+    }
+    const QString target = base + "/user/macro/tavrik-gallix/01";
+    writeFile(target, "the user's macro");
+
+    testenv::Capture capture;
+    testenv::run(moveOldFolders());
+
+    const QStringList errors = capture.linesStarting(QStringLiteral("移動エラー:"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("移動エラー:macro - "))) << errors[0].toStdString();
+    EXPECT_EQ(readBytes(target), "the user's macro");
+    EXPECT_EQ(QDir(QFileInfo(target).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"01"});
+    EXPECT_TRUE(QFileInfo(source).isSymLink());
 }
 
 namespace {

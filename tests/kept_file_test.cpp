@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QSettings>
 #include <archive.h>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include "common/kept_file.h"
+#include "example_app_state.h"
 #include "support/kept_files.h"
 #include "support/test_env.h"
 
@@ -225,7 +227,9 @@ TEST_F(KeptFile, OnlyTheWritersOwnTemporaryNamesAreLeftOutOfAListing)
         ASSERT_TRUE(file.open());
         const QStringList onDisk = entries();
         ASSERT_EQ(onDisk.size(), 1);
-        EXPECT_TRUE(onDisk.first().startsWith(".tavrik-") && onDisk.first().endsWith(".tmp")) << onDisk.first().toStdString();
+        EXPECT_TRUE(onDisk.first().startsWith(".tavrik-write-") && onDisk.first().endsWith(".tmp"))
+            << onDisk.first().toStdString();
+        EXPECT_EQ(onDisk.first().size(), 14 + 16 + 4) << onDisk.first().toStdString();
         EXPECT_TRUE(tavrik::isReplacingTempName(onDisk.first()));
         EXPECT_TRUE(tavrik::listInNameOrder(folder).isEmpty());
     }
@@ -234,23 +238,27 @@ TEST_F(KeptFile, OnlyTheWritersOwnTemporaryNamesAreLeftOutOfAListing)
         bool temporary;
     };
     const Case cases[] = {
-        {".tavrik-2kq8x0m1vz7.tmp", true},
-        {".tavrik-0.tmp", true},
-        {".tavrik-3w5e11264sgsf.tmp", true},  // 2^64 - 1
-        {".tavrik-3w5e11264sgsg.tmp", false}, // 2^64
-        {".tavrik-.tmp", false},
-        {".tavrik-00.tmp", false},
-        {".tavrik-0a.tmp", false},
-        {".tavrik-A1.tmp", false},
-        {".tavrik-+1.tmp", false},
-        {".tavrik--1.tmp", false},
-        {".tavrik- 1.tmp", false},
-        {".tavrik-1.tmp.tmp", false},
-        {".tavrik-1.TMP", false},
-        {".tavrik-1.tmp~", false},
-        {".Tavrik-1.tmp", false},
-        {"tavrik-1.tmp", false},
-        {"..tavrik-1.tmp", false},
+        {".tavrik-write-2f7c09a1e4b3d865.tmp", true},
+        {".tavrik-write-0000000000000000.tmp", true},
+        {".tavrik-write-ffffffffffffffff.tmp", true},
+        {".tavrik-write-2f7c09a1e4b3d86.tmp", false},   // fifteen digits
+        {".tavrik-write-2f7c09a1e4b3d8650.tmp", false}, // seventeen
+        {".tavrik-write-2F7C09A1E4B3D865.tmp", false},
+        {".tavrik-write-2f7c09a1e4b3d86g.tmp", false},
+        {".tavrik-write- f7c09a1e4b3d865.tmp", false},
+        {".tavrik-write-2f7c09a1e4b3d865.TMP", false},
+        {".tavrik-write-2f7c09a1e4b3d865.tmp~", false},
+        {".tavrik-write-2f7c09a1e4b3d865.tmp.tmp", false},
+        {".Tavrik-write-2f7c09a1e4b3d865.tmp", false},
+        {"tavrik-write-2f7c09a1e4b3d865.tmp", false},
+        {".tavrik-2f7c09a1e4b3d865.tmp", false},
+        // Words, and what the writer of earlier versions named its files: a user's names.
+        {".tavrik-backup.tmp", false},
+        {".tavrik-notes.tmp", false},
+        {".tavrik-old.tmp", false},
+        {".tavrik-write-backup.tmp", false},
+        {".tavrik-2kq8x0m1vz7.tmp", false},
+        {".tavrik-0.tmp", false},
         {".tavrik-notes.txt", false},
         {".hidden", false},
         {"preset", false},
@@ -262,7 +270,7 @@ TEST_F(KeptFile, OnlyTheWritersOwnTemporaryNamesAreLeftOutOfAListing)
         if (!c.temporary)
             listed << c.name;
     }
-    ASSERT_TRUE(QDir().mkpath(folder + "/.tavrik-1b.tmp"));
+    ASSERT_TRUE(QDir().mkpath(folder + "/.tavrik-write-000000000000001b.tmp"));
     const QStringList names = tavrik::listInNameOrder(folder);
     EXPECT_EQ(QSet<QString>(names.begin(), names.end()), listed);
     EXPECT_EQ(names.size(), listed.size());
@@ -276,9 +284,12 @@ TEST_F(KeptFile, AWriteRemovesWhatDeadWritesLeftInItsFolderAndNothingElse)
 {
     const QString leftover = testenv::plantLeftover(folder, "a whole preset");
     const QString elsewhere = testenv::plantLeftover(folder + "/sub", "in another folder");
-    ASSERT_TRUE(QFile::link(sentinel, folder + "/.tavrik-1a.tmp"));
-    ASSERT_TRUE(QDir().mkpath(folder + "/.tavrik-2b.tmp"));
-    for (const char *name : {".hidden", ".tavrik-notes.txt", "older"})
+    const QString link = folder + "/.tavrik-write-000000000000001a.tmp";
+    const QString inner = folder + "/.tavrik-write-000000000000002b.tmp";
+    ASSERT_TRUE(QFile::link(sentinel, link));
+    ASSERT_TRUE(QDir().mkpath(inner));
+    const char *mine[] = {".hidden", ".tavrik-notes.txt", ".tavrik-backup.tmp", ".tavrik-2kq8x0m1vz7.tmp", "older"};
+    for (const char *name : mine)
         testenv::putBytes(folder + "/" + name, "mine");
     // A write still going on: its file beside stays through the sweep.
     tavrik::ReplacingFile unfinished(folder + "/download");
@@ -293,24 +304,51 @@ TEST_F(KeptFile, AWriteRemovesWhatDeadWritesLeftInItsFolderAndNothingElse)
 
     EXPECT_EQ(tavrik::writeWholeFile(folder + "/preset", "saved"), QString());
     EXPECT_FALSE(QFileInfo::exists(leftover));
-    EXPECT_TRUE(QFileInfo(folder + "/.tavrik-1a.tmp").isSymLink());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(testenv::bytesOf(sentinel), "keep me");
-    EXPECT_TRUE(QFileInfo(folder + "/.tavrik-2b.tmp").isDir());
+    EXPECT_TRUE(QFileInfo(inner).isDir());
     EXPECT_EQ(testenv::bytesOf(elsewhere), "in another folder");
-    for (const char *name : {".hidden", ".tavrik-notes.txt", "older"})
+    for (const char *name : mine)
         EXPECT_EQ(testenv::bytesOf(folder + "/" + name), "mine") << name;
     EXPECT_EQ(temporaries().size(), 3);
 
     EXPECT_TRUE(unfinished.commit());
     EXPECT_EQ(testenv::bytesOf(folder + "/download"), "part");
     EXPECT_EQ(testenv::bytesOf(folder + "/preset"), "saved");
-    EXPECT_EQ(temporaries(), (QStringList{".tavrik-1a.tmp", ".tavrik-2b.tmp"}));
+    EXPECT_EQ(temporaries(), (QStringList{QFileInfo(link).fileName(), QFileInfo(inner).fileName()}));
+}
+
+// No file is ever written under the writer's own form, so a sweep can never
+// take what was saved; any other name, a short word of the old form among
+// them, is written and then kept through the saves beside it.
+TEST_F(KeptFile, NothingIsWrittenUnderTheWritersFormAndEveryOtherNameStays)
+{
+    testenv::putBytes(folder + "/.tavrik-notes.tmp", "mine");
+    for (const QString &name : {testenv::kLeftoverName, QStringLiteral(".tavrik-write-0000000000000000.tmp")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = folder + "/" + name;
+        EXPECT_TRUE(tavrik::writeWholeFile(path, "x").startsWith("Cannot write " + path + ": "));
+        tavrik::ReplacingFile file(path);
+        EXPECT_FALSE(file.open());
+        EXPECT_FALSE(file.errorString().isEmpty());
+        EXPECT_EQ(file.write("x"), -1);
+        EXPECT_FALSE(file.commit());
+        EXPECT_EQ(entries(), QStringList{".tavrik-notes.tmp"});
+    }
+    for (const char *name : {".tavrik-backup.tmp", ".tavrik-2kq8x0m1vz7.tmp", "plain"})
+        EXPECT_EQ(tavrik::writeWholeFile(folder + "/" + name, name), QString()) << name;
+    for (const char *name : {".tavrik-backup.tmp", ".tavrik-2kq8x0m1vz7.tmp", "plain"})
+        EXPECT_EQ(testenv::bytesOf(folder + "/" + name), name) << name;
+    EXPECT_EQ(testenv::bytesOf(folder + "/.tavrik-notes.tmp"), "mine");
+    EXPECT_EQ(tavrik::listInNameOrder(folder).size(), 4);
 }
 
 // ---------------------------------------------------------------- modes
 
 using testenv::modeOf;
 using testenv::StartingMask;
+
+QString settingsFile() { return QSettings().fileName(); }
 
 TEST(FileModes, NewFilesAndFoldersTakeTheStartingMaskNotTheMaskOfTheMoment)
 {
@@ -341,11 +379,18 @@ TEST(FileModes, NewFilesAndFoldersTakeTheStartingMaskNotTheMaskOfTheMoment)
         QStringList names;
         int selected = -1;
         tavrik::relistKeepingSelection(top + "/listed", names, selected);
+        // The settings, made by their first write and rewritten.
+        QDir(QFileInfo(settingsFile()).absolutePath()).removeRecursively();
+        EXPECT_TRUE(prefs::write(prefs::displayMode, 1));
+        EXPECT_TRUE(prefs::write(prefs::displayMode, 0));
         ::umask(moment);
         for (const char *folder : {"", "/a", "/a/b", "/listed"})
             EXPECT_EQ(modeOf(top + folder), c.folder) << folder;
         for (const char *file : {"/a/b/whole", "/a/streamed"})
             EXPECT_EQ(modeOf(top + file), c.file) << file;
+        EXPECT_EQ(modeOf(QFileInfo(settingsFile()).absolutePath()), c.folder) << "the settings folder";
+        EXPECT_EQ(modeOf(settingsFile()), c.file) << "the settings file";
+        EXPECT_EQ(prefs::read(prefs::displayMode), 0);
     }
     // A folder that stands keeps its mode; a file in the way is no folder.
     const QString kept = base + "/kept";
@@ -403,6 +448,11 @@ TEST(FileModes, NothingMadeWhileDiskWritersAreMadeIsWritableByOthers)
         QStringList names;
         int selected = -1;
         tavrik::relistKeepingSelection(folder + "/listed", names, selected);
+        // The settings too (every fourth round: each write costs a lock and a rename), made anew now and then.
+        if (i % 20 == 0)
+            QDir(QFileInfo(settingsFile()).absolutePath()).removeRecursively();
+        if (i % 4 == 0)
+            failed += prefs::write(prefs::displayMode, i % 8 / 4) ? 0 : 1;
     }
     done = true;
     const int during = writers.load() - before;
@@ -425,6 +475,11 @@ TEST(FileModes, NothingMadeWhileDiskWritersAreMadeIsWritableByOthers)
     EXPECT_EQ(files, 2 * rounds);
     EXPECT_EQ(folders, 1 + 20 + 3 * rounds);
     EXPECT_TRUE(open.isEmpty()) << open.size() << " open to others, first: " << open.value(0).toStdString();
+    const QString settings = settingsFile();
+    for (const QString &path : {QFileInfo(settings).absolutePath(), settings})
+        EXPECT_EQ(modeOf(path) & 022, 0u) << path.toStdString() << " " << QString::number(modeOf(path), 8).toStdString();
+    EXPECT_EQ(QDir(QFileInfo(settings).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QFileInfo(settings).fileName()});
 }
 
 } // namespace

@@ -693,11 +693,55 @@ TEST_F(Editor, AnUnfinishedSaveIsNeverOfferedAndGoesWithTheNextSave)
     QTRY_COMPARE(shown(), (QStringList{".hidden", "kept"}));
 }
 
+// "Save as" refuses a name of the writer's own form and writes nothing; any
+// other name, a short word of the writer's old form too, is saved, listed and
+// kept through the saves beside it, as a file of that kind already there is.
+TEST_F(Editor, SaveAsKeepsEveryUsersNameAndRefusesTheWritersOwnForm)
+{
+    const QString macros = testenv::dataFolder() + "/user/macro/tavrik-gallix";
+    QDir().mkpath(macros);
+    testenv::putBytes(macros + "/.tavrik-notes.tmp", "mine");
+    open("tavrik-gallix");
+    QListWidget *list = page->fileList();
+    const auto shown = [list] {
+        QStringList names;
+        for (int i = 0; i < list->count(); ++i)
+            names << list->item(i)->text();
+        return names;
+    };
+    const auto onDisk = [&macros] {
+        return QDir(macros).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    };
+    QTRY_COMPARE(shown(), QStringList{".tavrik-notes.tmp"});
+    state().setSteps({"Wait sec => 2"});
+
+    press("saveAsButton");
+    answerText(testenv::kLeftoverName);
+    EXPECT_EQ(status(), "Fail to write, Please retry.");
+    EXPECT_EQ(onDisk(), QStringList{".tavrik-notes.tmp"});
+
+    press("saveAsButton");
+    answerText(".tavrik-backup.tmp");
+    EXPECT_EQ(status(), "Macro file saved.");
+    QTRY_COMPARE(shown(), (QStringList{".tavrik-backup.tmp", ".tavrik-notes.tmp"}));
+    EXPECT_EQ(fileText(".tavrik-backup.tmp"), QString("tavrik-gallix\n1\n1\n0\nWait sec => 2"));
+    EXPECT_EQ(fileText(".tavrik-notes.tmp"), QString("mine"));
+
+    // "Save" over the file that was there before: the new one stays.
+    clickRow(list, 1);
+    press("saveButton");
+    EXPECT_EQ(status(), "Macro file saved.");
+    EXPECT_EQ(fileText(".tavrik-notes.tmp"), fileText(".tavrik-backup.tmp"));
+    EXPECT_EQ(onDisk(), (QStringList{".tavrik-backup.tmp", ".tavrik-notes.tmp"}));
+    QTRY_COMPARE(shown(), (QStringList{".tavrik-backup.tmp", ".tavrik-notes.tmp"}));
+}
+
 TEST_F(Editor, UnsafeNamesAreRefused)
 {
     open("tavrik-pirok");
     state().setSteps({"Press Key => a"});
-    const QString names[] = {"a/b", "..", ".", "/x", QString("x") + QChar(u'\0') + "y", "../up"};
+    const QString names[] = {"a/b", "..", ".", "/x", QString("x") + QChar(u'\0') + "y", "../up",
+                             ".tavrik-write-0123456789abcdef.tmp"};
     for (const QString &name : names) {
         press("saveAsButton");
         answerText(name);

@@ -122,6 +122,8 @@ TEST_F(Store, SaveAsRefusesNamesAndCancels)
         {QStringLiteral(".."), {"Fail to write, Please retry."}},
         {QStringLiteral("."), {"Fail to write, Please retry."}},
         {QStringLiteral("x") + QChar(0) + QStringLiteral("y"), {"Fail to write, Please retry."}},
+        // The form of the files written beside: a sweep would remove it.
+        {QStringLiteral(".tavrik-write-0123456789abcdef.tmp"), {"Fail to write, Please retry."}},
         {QStringLiteral(" spaced "), {"Preset file saved."}},
     };
     for (const Case &c : cases) {

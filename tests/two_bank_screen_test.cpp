@@ -4,11 +4,13 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
 #include "common/async.h"
+#include "common/widget/dialogs.h"
 #include "common/widget/dropdown_item.h"
 #include "common/widget/overlay_loading.h"
 #include "common/widget/page_stack.h"
@@ -328,6 +330,59 @@ TEST_F(TwoBankScreen, AnUnfinishedSaveIsNeverOfferedAndGoesWithTheNextSave)
     EXPECT_EQ(testenv::bytesOf(folder + "/.hidden"), "mine");
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
               (QStringList{".hidden", "kept"}));
+}
+
+// "Save as" refuses a name of the writer's own form and writes nothing; any
+// other name, a short word of the writer's old form too, is saved, listed and
+// kept through the saves beside it, as a file of that kind already there is.
+TEST_F(TwoBankScreen, SaveAsKeepsEveryUsersNameAndRefusesTheWritersOwnForm)
+{
+    const QString folder = testenv::dataFolder() + "/user/preset/tavrik-pirok";
+    QDir().mkpath(folder);
+    testenv::putBytes(folder + "/.tavrik-notes.tmp", "mine");
+    auto *v = open<PirokView>("pirok", 41);
+    QListWidget *list = v->presets()->list();
+    const auto shown = [list] {
+        QStringList names;
+        for (int i = 0; i < list->count(); ++i)
+            names << list->item(i)->text();
+        return names;
+    };
+    const auto onDisk = [&folder] {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    };
+    const auto saveAs = [&](const QString &name) {
+        QTest::mouseClick(v->presets()->saveAsButton(), Qt::LeftButton);
+        TextEditingDialog *d = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (d = stack_->findChild<TextEditingDialog *>()) != nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return d->okButton()->isVisible(); }));
+        d->field()->setText(name);
+        QTest::keyClick(d->field(), Qt::Key_Return);
+        // The barrier goes by a deferred delete, which only the test's own wait delivers.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return stack_->findChild<TextEditingDialog *>() == nullptr; }, 30000));
+    };
+    ASSERT_TRUE(waitUntil([&] { return shown() == QStringList{".tavrik-notes.tmp"}; }));
+
+    saveAs(testenv::kLeftoverName);
+    ASSERT_TRUE(waitUntil([&] { return v->state().statusText() == "Fail to write, Please retry."; }));
+    EXPECT_EQ(onDisk(), QStringList{".tavrik-notes.tmp"});
+
+    saveAs(".tavrik-backup.tmp");
+    ASSERT_TRUE(waitUntil([&] { return v->state().statusText() == "Preset file saved."; }));
+    ASSERT_TRUE(waitUntil([&] { return list->count() == 2; }));
+    EXPECT_EQ(shown(), (QStringList{".tavrik-backup.tmp", ".tavrik-notes.tmp"}));
+    const QByteArray saved = testenv::bytesOf(folder + "/.tavrik-backup.tmp");
+    EXPECT_TRUE(saved.startsWith("tavrik-pirok\n")) << saved.left(40).toStdString();
+    EXPECT_EQ(testenv::bytesOf(folder + "/.tavrik-notes.tmp"), "mine");
+
+    // "Save" over the file that was there before: the new one stays.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    ASSERT_TRUE(waitUntil([&] { return v->state().selectedPreset() == 1; }));
+    QTest::mouseClick(v->presets()->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return testenv::bytesOf(folder + "/.tavrik-notes.tmp") == saved; }));
+    EXPECT_EQ(testenv::bytesOf(folder + "/.tavrik-backup.tmp"), saved);
+    EXPECT_EQ(onDisk(), (QStringList{".tavrik-backup.tmp", ".tavrik-notes.tmp"}));
+    ASSERT_TRUE(waitUntil([&] { return shown() == QStringList{".tavrik-backup.tmp", ".tavrik-notes.tmp"}; }));
 }
 
 TEST_F(TwoBankScreen, BusyOverlayCoversTheScreenWhileReading)

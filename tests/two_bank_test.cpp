@@ -719,7 +719,8 @@ TEST_F(TwoBankPresets, ASaveOntoALinkReplacesTheLink)
 
 TEST_F(TwoBankPresets, UnsafeNamesAreRefused)
 {
-    for (const QString &name : {QString("a/b"), QString("."), QString(".."), QString("x") + QChar(0) + "y"}) {
+    for (const QString &name : {QString("a/b"), QString("."), QString(".."), QString("x") + QChar(0) + "y",
+                                QString(".tavrik-write-0123456789abcdef.tmp")}) {
         auto s = listed<SundraViewState>("sundra", 5);
         answers(*s, name);
         testenv::run(s->saveAsPresetFile());

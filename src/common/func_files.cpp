@@ -33,7 +33,10 @@ QString decodeUtf8(const QByteArray &bytes, const QString &what)
 }
 
 // Copies a file whole, the copy given the source's permissions less the
-// starting mask (QFile::copy would give it the source's alone).
+// starting mask (QFile::copy would give it the source's alone). What stands
+// at the target (a link as the link it is) is replaced only by the whole
+// copy: a failed copy leaves it. The copy removes nothing else in its folder,
+// so every file moved stays.
 void copyKeptFile(const QString &source, const QString &target)
 {
     const auto cannot = [&source](const QString &why) {
@@ -46,6 +49,8 @@ void copyKeptFile(const QString &source, const QString &target)
     struct stat st {};
     if (::fstat(in.handle(), &st) == 0)
         out.setNewFileMode(st.st_mode & 0777);
+    out.setKeepOwnMode(false);
+    out.setSweepOnCommit(false);
     if (!out.open())
         throw cannot(out.errorString());
     for (;;) {
@@ -71,14 +76,14 @@ void moveLegacyFolder(const QString &oldPath, const QString &newPath)
                     QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
     while (it.hasNext()) {
         const QString source = it.next();
+        // A file of an unfinished write (no user name has that form) is no
+        // file to keep: it goes with the old folder.
+        if (tavrik::isReplacingTempName(it.fileName()))
+            continue;
         const QString target = newPath + source.mid(oldPath.size());
         const QString parent = QFileInfo(target).absolutePath();
         if (!tavrik::makeFolders(parent))
             throw failure(QStringLiteral("Cannot create ") + parent);
-        // What stands at the target goes first, a link as the link it is.
-        const QFileInfo there(target);
-        if ((there.exists() || there.isSymLink()) && !tavrik::removeFileOrLink(target))
-            throw failure(QStringLiteral("Cannot replace ") + target);
         copyKeptFile(source, target);
     }
     if (!QDir(oldPath).removeRecursively())

@@ -53,10 +53,17 @@ std::atomic<mode_t> &savedUmask()
 // Read while the program is still one thread, before main.
 [[maybe_unused]] const mode_t kReadBeforeMain = savedUmask().load();
 
-const QLatin1StringView kTempHead(".tavrik-");
+// Sixteen hexadecimal digits between a fixed head and tail: no word fits it,
+// and "Save as" refuses a name of this form, so a file a user named is never
+// taken for one.
+const QLatin1StringView kTempHead(".tavrik-write-");
+constexpr qsizetype kTempDigits = 16;
 const QLatin1StringView kTempTail(".tmp");
 
-QString tempName(quint64 number) { return kTempHead + QString::number(number, 36) + kTempTail; }
+QString tempName(quint64 number)
+{
+    return kTempHead + QStringLiteral("%1").arg(number, int(kTempDigits), 16, QLatin1Char('0')) + kTempTail;
+}
 
 // Locks a temporary file just made, for as long as it stays open. False when
 // a sweep of the folder came between its making and the lock: it holds the
@@ -71,9 +78,10 @@ bool lockNewTemp(int fd)
 }
 
 // Removes the temporary files in the folder that nobody is writing: their
-// writer died before it renamed or removed them. Read with readdir, so that
-// a folder of thousands of files costs little on every write.
-void removeLeftovers(const QString &folder)
+// writer died before it renamed or removed them. The file just committed is
+// never one of them. Read with readdir, so that a folder of thousands of
+// files costs little on every write.
+void removeLeftovers(const QString &folder, const QByteArray &committed)
 {
     const QByteArray base = native(folder);
     DIR *dir = ::opendir(base.constData());
@@ -81,7 +89,8 @@ void removeLeftovers(const QString &folder)
         return;
     QList<QByteArray> found;
     while (const dirent *entry = ::readdir(dir)) {
-        if (std::strncmp(entry->d_name, kTempHead.data(), size_t(kTempHead.size())) == 0)
+        if (std::strncmp(entry->d_name, kTempHead.data(), size_t(kTempHead.size())) == 0
+            && committed != entry->d_name)
             found << QByteArray(entry->d_name);
     }
     ::closedir(dir);
@@ -144,14 +153,44 @@ bool makeFolders(const QString &path)
 
 bool isReplacingTempName(const QString &name)
 {
-    if (name.size() <= kTempHead.size() + kTempTail.size() || !name.startsWith(kTempHead)
+    if (name.size() != kTempHead.size() + kTempDigits + kTempTail.size() || !name.startsWith(kTempHead)
         || !name.endsWith(kTempTail))
         return false;
-    const QString digits = name.mid(kTempHead.size(), name.size() - kTempHead.size() - kTempTail.size());
-    bool ok = false;
-    const qulonglong number = digits.toULongLong(&ok, 36);
-    // Exactly as written: lower-case digits, no sign, no leading zero.
-    return ok && tempName(number) == name;
+    // Exactly as written: lower-case hexadecimal digits only.
+    for (qsizetype i = kTempHead.size(); i < kTempHead.size() + kTempDigits; ++i) {
+        const QChar c = name.at(i);
+        if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && !(c >= QLatin1Char('a') && c <= QLatin1Char('f')))
+            return false;
+    }
+    return true;
+}
+
+bool makeFileIfMissing(const QString &path)
+{
+    if (!makeFolders(QFileInfo(path).absolutePath()))
+        return false;
+    const QByteArray name = native(path);
+    // Private until its mode is set, whatever the mask is at this moment.
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        struct stat st {};
+        return errno == EEXIST && ::stat(name.constData(), &st) == 0 && S_ISREG(st.st_mode);
+    }
+    const bool ok = ::fchmod(fd, 0666 & ~startingUmask()) == 0;
+    ::close(fd);
+    return ok;
+}
+
+void narrowToStartingMask(const QString &path)
+{
+    // The entry itself: a link is never followed to what it points at.
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) && (st.st_mode & startingUmask()) != 0)
+        ::fchmod(fd, st.st_mode & 07777 & ~startingUmask());
+    ::close(fd);
 }
 
 ReplacingFile::ReplacingFile(QString path) : path_(std::move(path)) {}
@@ -167,6 +206,11 @@ bool ReplacingFile::open()
     const QFileInfo info(path_);
     if (info.fileName().isEmpty()) {
         error_ = QStringLiteral("no file name");
+        return false;
+    }
+    // That form belongs to the files written beside: a sweep would take it.
+    if (isReplacingTempName(info.fileName())) {
+        error_ = QStringLiteral("the name is one the program keeps for unfinished writes");
         return false;
     }
     const QString folder = info.absolutePath();
@@ -195,7 +239,7 @@ bool ReplacingFile::open()
     // A regular file keeps its permissions; anything else (a link among them)
     // gives way to a new file with the usual ones.
     struct stat old {};
-    const bool keep = ::lstat(native(path_).constData(), &old) == 0 && S_ISREG(old.st_mode);
+    const bool keep = keepOwnMode_ && ::lstat(native(path_).constData(), &old) == 0 && S_ISREG(old.st_mode);
     ::fchmod(fd_, keep ? old.st_mode & 07777 : newMode_ & 0777 & ~startingUmask());
     return true;
 }
@@ -243,8 +287,10 @@ bool ReplacingFile::commit()
     ::close(fd_);
     fd_ = -1;
     temp_.clear();
-    if (ok)
-        removeLeftovers(QFileInfo(path_).absolutePath());
+    if (ok && sweep_) {
+        const QFileInfo info(path_);
+        removeLeftovers(info.absolutePath(), native(info.fileName()));
+    }
     return ok;
 }
 

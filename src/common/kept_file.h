@@ -27,9 +27,18 @@ mode_t newFolderMode();
 bool makeFolders(const QString &path);
 
 // Whether the name is one that ReplacingFile gives the file it writes beside
-// its target; such a file is never offered in a listing, and one left by a
-// write that never ended goes the next time a file of its folder is written.
+// its target: ".tavrik-write-", sixteen lower-case hexadecimal digits, ".tmp".
+// Such a file is never offered in a listing, one left by a write that never
+// ended goes the next time a file of its folder is written, and no file is
+// ever written under such a name.
 bool isReplacingTempName(const QString &name);
+
+// Makes an empty file with 0666 less the starting mask (and its missing
+// folders) when nothing is at the path. True when a regular file is there.
+bool makeFileIfMissing(const QString &path);
+// Takes from a file or folder (never through a link) the permissions that
+// the starting mask leaves out, for what another program made meanwhile.
+void narrowToStartingMask(const QString &path);
 
 // A file written beside its final name and renamed over it on commit, so an
 // interrupted write leaves the old file and a link at the name is replaced,
@@ -47,13 +56,18 @@ public:
     // The mode of a new file, less the starting mask (0666 unless set); a
     // regular file at the name keeps its own.
     void setNewFileMode(mode_t mode) { newMode_ = mode; }
+    // The new file mode even over a regular file at the name (a copy takes its source's).
+    void setKeepOwnMode(bool keep) { keepOwnMode_ = keep; }
+    // Whether a commit removes what dead writes left in the folder (it does unless set).
+    void setSweepOnCommit(bool sweep) { sweep_ = sweep; }
     const QString &fileName() const { return path_; }
+    // Fails for a name of the temporary form, writing nothing.
     bool open();
     bool isOpen() const { return fd_ >= 0; }
     // The number of bytes written, or -1 on failure.
     qint64 write(const QByteArray &bytes);
     // Flushes the data to disk and renames it into place; then removes what
-    // writes that never ended left in the folder.
+    // writes that never ended left in the folder, never the file committed.
     bool commit();
     // Drops what was written; the file at the name stays as it was.
     void cancelWriting();
@@ -67,6 +81,8 @@ private:
     QString temp_;
     QString error_;
     mode_t newMode_ = 0666;
+    bool keepOwnMode_ = true;
+    bool sweep_ = true;
     int fd_ = -1;
 };
 

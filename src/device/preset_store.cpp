@@ -31,7 +31,7 @@ std::optional<QString> PresetStore::selectedPath() const
 bool PresetStore::safeName(const QString &name)
 {
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0))
-        && name != QLatin1String(".") && name != QLatin1String("..");
+        && name != QLatin1String(".") && name != QLatin1String("..") && !tavrik::isReplacingTempName(name);
 }
 
 const ScreenServices &PresetStore::services() const

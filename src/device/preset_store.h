@@ -51,7 +51,9 @@ public:
     // The selected preset, after confirmation.
     QCoro::Task<> deletePresetFile();
 
-    // A name typed by the user is one file name: no "/", no NUL, not "." or "..".
+    // A name typed by the user is one file name: no "/", no NUL, not "." or
+    // "..", and not of the form the writer gives its files beside (a sweep
+    // would remove it).
     static bool safeName(const QString &name);
 
 private:

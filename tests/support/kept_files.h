@@ -69,8 +69,8 @@ inline const char *nameOf(Oversize kind)
 }
 
 // A name the program's own writer gives the file it writes beside a kept
-// file: ".tavrik-", a 64-bit number in lower-case base 36, ".tmp".
-inline const QString kLeftoverName = QStringLiteral(".tavrik-2kq8x0m1vz7.tmp");
+// file: ".tavrik-write-", sixteen lower-case hexadecimal digits, ".tmp".
+inline const QString kLeftoverName = QStringLiteral(".tavrik-write-2f7c09a1e4b3d865.tmp");
 
 // What a save killed between its write and its rename leaves beside the file:
 // the whole new content under the temporary name, locked by nobody.
