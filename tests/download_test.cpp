@@ -2,12 +2,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "common/download.h"
 #include "support/capture.h"
 #include "support/kept_files.h"
+#include "support/loop_meter.h"
 #include "support/test_env.h"
 #include "support/time_bounds.h"
 #include "support/web_server.h"
@@ -224,4 +228,44 @@ TEST(DownloadToFile, ALinkAtTheTargetIsReplacedNotWrittenThrough)
     }
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{"gallix_v3.hex", "updater.zip"}));
+}
+
+// The tool archive at its size cap, from a server on a thread of its own so
+// that only the download's work is on the loop: the body is taken in pieces
+// and written off the loop, its flush included.
+TEST(DownloadToFile, ABodyAtTheSizeCapLeavesTheLoopFree)
+{
+    constexpr qint64 kCap = 256LL << 20;
+    QThread serving;
+    serving.start();
+    QObject there;
+    there.moveToThread(&serving);
+    std::unique_ptr<testenv::WebServer> server;
+    QString url;
+    QMetaObject::invokeMethod(
+        &there,
+        [&] {
+            server = std::make_unique<testenv::WebServer>();
+            server->set("/updater.zip", QByteArray(kCap, 'z'));
+            url = server->url() + "/updater.zip";
+        },
+        Qt::BlockingQueuedConnection);
+    const QString target = testenv::home() + "/updater.zip";
+    tavrik::DownloadOptions options;
+    options.maxBytes = kCap;
+    LoopMeter meter;
+    auto download = tavrik::downloadToFile(url, target, options);
+    meter.reset();
+    const tavrik::DownloadResult r = testenv::run(std::move(download));
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(QFileInfo(target).size(), kCap);
+    // Beside two busy processes per core the loop's longest piece of work
+    // took 4 ms of its thread's time, its longest wait 33 ms; taking the body
+    // whole on the loop took 0.6 s of work, and 5 s of waiting has been seen.
+    EXPECT_LT(meter.maxBusyMs(), 100) << "the loop waited up to " << meter.maxGapMs() << " ms";
+    EXPECT_LT(meter.maxGapMs(), 1000);
+    QMetaObject::invokeMethod(&there, [&] { server.reset(); }, Qt::BlockingQueuedConnection);
+    serving.quit();
+    serving.wait();
+    QFile::remove(target);
 }

@@ -10,7 +10,10 @@
 #include <cstring>
 #include <map>
 #include <stdexcept>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/platform/updater_tools.h"
 #include "common/zip_extract.h"
@@ -88,10 +91,28 @@ QByteArray zerosArchive(const QString &name, qint64 size)
     return readFile(path);
 }
 
-// A ZIP made by hand of `count` empty stored files "e/<number>", without the
-// extra fields a writer adds (300,000 of them take 26 MB). From entry
-// `spoilAfter` on, the central directory holds bytes that are no record.
-QByteArray emptyEntriesZip(int count, int spoilAfter = -1)
+// How a hand-made ZIP lays out its records.
+struct Layout {
+    // From this entry on, the central directory holds bytes that are no record.
+    int spoilAfter = -1;
+    // One byte before the archive, and one junk byte before the directory:
+    // the end record names the junk byte, and a size one byte too long. The
+    // reader searches on from there and corrects every offset by one byte.
+    bool shifted = false;
+    // Every central record names the first entry's local header: the reader
+    // takes them all in and gives one entry.
+    bool oneLocalHeader = false;
+    // A ZIP64 end record, needed or not; with a spoiled signature, placed
+    // before the directory, which then ends at a bare end record.
+    bool zip64 = false;
+    bool spoiledZip64 = false;
+    // The name of entry i; "e/<i in base 36>" when none.
+    QByteArray (*name)(int) = nullptr;
+};
+
+// A ZIP made by hand of `count` empty stored files, without the extra fields
+// a writer adds (300,000 of them take 26 MB).
+QByteArray emptyEntriesZip(int count, const Layout &layout = {})
 {
     const auto put = [](QByteArray &to, auto value) {
         char bytes[sizeof value];
@@ -100,17 +121,19 @@ QByteArray emptyEntriesZip(int count, int spoilAfter = -1)
     };
     QByteArray local, central;
     for (int i = 0; i < count; ++i) {
-        const QByteArray name = "e/" + QByteArray::number(i, 36);
-        const auto offset = quint32(local.size());
-        local += "PK\x03\x04";
-        for (const quint16 field : {10, 0, 0, 0, 0x21}) // version, flags, stored, time, 1980-01-01
-            put(local, field);
-        for (const quint32 field : {0, 0, 0}) // crc, sizes
-            put(local, field);
-        put(local, quint16(name.size()));
-        put(local, quint16(0));
-        local += name;
-        if (spoilAfter >= 0 && i >= spoilAfter) {
+        const QByteArray name = layout.name ? layout.name(i) : "e/" + QByteArray::number(i, 36);
+        const auto offset = layout.oneLocalHeader ? 0 : quint32(local.size());
+        if (!layout.oneLocalHeader || i == 0) {
+            local += "PK\x03\x04";
+            for (const quint16 field : {10, 0, 0, 0, 0x21}) // version, flags, stored, time, 1980-01-01
+                put(local, field);
+            for (const quint32 field : {0, 0, 0}) // crc, sizes
+                put(local, field);
+            put(local, quint16(name.size()));
+            put(local, quint16(0));
+            local += name;
+        }
+        if (layout.spoilAfter >= 0 && i >= layout.spoilAfter) {
             central += QByteArray(46 + name.size(), 'X');
             continue;
         }
@@ -126,17 +149,33 @@ QByteArray emptyEntriesZip(int count, int spoilAfter = -1)
         put(central, offset);
         central += name;
     }
-    QByteArray zip = local + central;
-    if (count > 0xffff) {
-        const auto zip64At = quint64(zip.size());
-        zip += "PK\x06\x06";
-        put(zip, quint64(44));
+    const auto zip64Record = [&](const char *signature, quint64 directoryAt) {
+        QByteArray r = signature;
+        put(r, quint64(44));
         for (const quint16 field : {45, 45})
-            put(zip, field);
+            put(r, field);
         for (const quint32 field : {0, 0})
-            put(zip, field);
-        for (const quint64 field : {quint64(count), quint64(count), quint64(central.size()), quint64(local.size())})
-            put(zip, field);
+            put(r, field);
+        for (const quint64 field : {quint64(count), quint64(count), quint64(central.size()), directoryAt})
+            put(r, field);
+        return r;
+    };
+    const bool zip64 = layout.zip64 || layout.spoiledZip64 || count > 0xffff;
+    QByteArray zip = layout.shifted ? "J" + local + "X" : local;
+    quint64 zip64At = 0;
+    if (layout.spoiledZip64) {
+        zip64At = quint64(zip.size());
+        zip += zip64Record("XX\x06\x06", zip64At + 56);
+        zip += central;
+        zip += "PK\x05\x06" + QByteArray(18, '\0');
+    } else {
+        zip += central;
+        if (zip64) {
+            zip64At = quint64(zip.size());
+            zip += zip64Record("PK\x06\x06", quint64(local.size() + (layout.shifted ? 1 : 0)));
+        }
+    }
+    if (zip64) {
         zip += "PK\x06\x07";
         put(zip, quint32(0));
         put(zip, zip64At);
@@ -146,15 +185,32 @@ QByteArray emptyEntriesZip(int count, int spoilAfter = -1)
     for (const quint16 field : {0, 0})
         put(zip, field);
     for (int i = 0; i < 2; ++i)
-        put(zip, quint16(std::min(count, 0xffff)));
-    put(zip, quint32(central.size()));
-    put(zip, quint32(local.size()));
+        put(zip, quint16(layout.spoiledZip64 ? 0xffff : std::min(count, 0xffff)));
+    if (layout.spoiledZip64) {
+        for (int i = 0; i < 2; ++i)
+            put(zip, quint32(0xffffffff));
+    } else {
+        put(zip, quint32(central.size() + (layout.shifted ? 1 : 0)));
+        put(zip, quint32(local.size() + (layout.shifted ? 1 : 0)));
+    }
     put(zip, quint16(0));
     return zip;
 }
 
 // A name `folders` folders deep ("<top>/a/a/.../f").
 QString deepName(const QString &top, int folders) { return top + QString("/a").repeated(folders - 1) + "/f"; }
+
+// Entry i's name: 256 folders of its own.
+QByteArray ownFolders(int i) { return deepName(QString::number(i, 36), 256).toUtf8(); }
+
+// Names of `count` files, each `folders` folders deep in a folder of its own.
+QList<ZipEntry> deepFiles(int count, int folders)
+{
+    QList<ZipEntry> out;
+    for (int i = 0; i < count; ++i)
+        out << ZipEntry{deepName("d" + QString::number(i), folders), "x"};
+    return out;
+}
 
 // Offsets of the central and local headers of the entry called `name`.
 struct Headers {
@@ -364,8 +420,23 @@ TEST_F(ZipExtract, OversizedLyingAndDamagedArchivesAreRefusedWithBoundedMemory)
         {"39 chained links of long targets", firmrig::zipOf(longChain),
          "the archive's links take more than 200000 steps to check"},
         // Refused for its count: no reader went past its 10,001st entry.
-        {"10,001 entries before a spoiled directory", emptyEntriesZip(10100, 10001),
+        {"10,001 entries before a spoiled directory", emptyEntriesZip(10100, {.spoilAfter = 10001}),
          "the archive holds more than 10000 entries"},
+        // Where the end record points, and where the shift puts it, no record
+        // starts: the reader searches on and finds them all (counting its
+        // headers alone let it take in 114 MB).
+        {"600,000 entries, shifted behind a junk byte", emptyEntriesZip(600000, {.shifted = true}),
+         "the archive holds more than 10000 entries"},
+        // The reader takes in every record and gives one entry.
+        {"300,000 records of one local header, shifted",
+         emptyEntriesZip(300000, {.shifted = true, .oneLocalHeader = true}), "the archive holds more than 10000 entries"},
+        {"300,000 records of one local header after a spoiled ZIP64 end record",
+         emptyEntriesZip(300000, {.oneLocalHeader = true, .spoiledZip64 = true}),
+         "the archive holds more than 10000 entries"},
+        {"10,000 names of 256 folders each", emptyEntriesZip(10000, {.name = ownFolders}),
+         "the archive's names make more than 10000 folders"},
+        {"10,001 folders", firmrig::zipOf(tools + deepFiles(40, 250) + QList<ZipEntry>{{"x/", "", false, 0755}}),
+         "the archive's names make more than 10000 folders"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -379,21 +450,75 @@ TEST_F(ZipExtract, OversizedLyingAndDamagedArchivesAreRefusedWithBoundedMemory)
 TEST_F(ZipExtract, ArchivesAtTheLimitsAreUnpacked)
 {
     const QString deepest = deepName("deep", 256);
+    const QString last = "e/" + QString::number(9999, 36);
+    // What a self-extracting archive puts before its ZIP.
+    const QByteArray stub = "#!/bin/sh\nexit 0\n" + QByteArray(65536, '\x7f');
     const struct {
         const char *name;
         QByteArray zip;
         QString probe; // a file it unpacks
+        int files = -1; // how many it unpacks into "e", when it does
     } cases[] = {
-        {"10,000 entries", emptyEntriesZip(10000), "e/" + QString::number(9999, 36)},
+        {"10,000 entries", emptyEntriesZip(10000), last, 10000},
+        {"10,000 entries, shifted behind a junk byte", emptyEntriesZip(10000, {.shifted = true}), last, 10000},
+        {"10,000 entries and a ZIP64 end record", emptyEntriesZip(10000, {.zip64 = true}), last, 10000},
+        {"10,000 entries after a spoiled ZIP64 end record", emptyEntriesZip(10000, {.spoiledZip64 = true}), last,
+         10000},
+        {"10,000 records of one local header", emptyEntriesZip(10000, {.oneLocalHeader = true}), "e/0", 1},
+        {"the tool archive behind a self-extractor's stub", stub + firmrig::zipOf(firmrig::toolEntries()),
+         "avrdude.conf"},
         {"a name 256 folders deep", firmrig::zipOf(firmrig::toolEntries() + QList<ZipEntry>{{deepest, "deep"}}),
          deepest},
+        {"10,000 folders", firmrig::zipOf(firmrig::toolEntries() + deepFiles(40, 250)), deepName("d39", 250)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(extract(c.zip), "");
         EXPECT_TRUE(QFileInfo(updater + "/" + c.probe).isFile());
+        if (c.files >= 0) {
+            EXPECT_EQ(QDir(updater + "/e").entryList(QDir::Files).size(), c.files);
+        }
     }
-    EXPECT_EQ(QDir(updater + "/e").entryList(QDir::Files).size(), 10000);
+}
+
+// A program killed while it unpacked leaves its temporary folder: the next
+// unpack removes it, links in it and not their targets, and leaves every
+// other name and the folder of an unpack that still runs.
+TEST_F(ZipExtract, FoldersOfKilledUnpacksAreRemovedAndThoseOfRunningOnesStay)
+{
+    const QString beside = base.path() + "/x/y";
+    const QString dead = beside + "/.updater-unpack-Ab3xY9";
+    for (int i = 0; i < 2000; ++i)
+        writeFile(dead + "/new/lib/" + QString::number(i), "half unpacked");
+    QDir().mkpath(dead + "/old");
+    QFile::link(base.path() + "/outside", dead + "/new/share");
+    QFile::link(base.path() + "/outside/kept", dead + "/old/kept");
+    // Names of other forms, a file and a link of that form, and the folder a running unpack holds.
+    const QStringList stay = {".updater-unpack-abc", ".updater-unpack-abcdefg", ".updater-unpack-ab_cde",
+                              "updater-unpack-abcdef", ".updater-unpack-Held01"};
+    for (const QString &name : stay)
+        writeFile(beside + "/" + name + "/f", "someone's");
+    writeFile(beside + "/.updater-unpack-File01", "a file");
+    QFile::link(base.path() + "/outside", beside + "/.updater-unpack-Link01");
+    const int held = ::open(QFile::encodeName(beside + "/.updater-unpack-Held01").constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    EXPECT_EQ(extract(firmrig::zipOf(firmrig::toolEntries())), "");
+    ::close(held);
+    EXPECT_LT(peak, 64LL << 20);
+    EXPECT_LT(took, 5000 + testenv::kSlowRunMs);
+    EXPECT_FALSE(QFileInfo::exists(dead));
+    EXPECT_EQ(readFile(base.path() + "/outside/kept"), "outside");
+    QStringList expected = stay + QStringList{".bashrc", ".updater-unpack-File01", ".updater-unpack-Link01", "updater"};
+    expected.sort();
+    QStringList there = QDir(beside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    there.sort();
+    EXPECT_EQ(there, expected);
+    for (const QString &name : stay)
+        EXPECT_EQ(readFile(beside + "/" + name + "/f"), "someone's") << name.toStdString();
+    EXPECT_EQ(readFile(beside + "/.updater-unpack-File01"), "a file");
+    EXPECT_EQ(QFileInfo(updater + "/avrdude.conf").isFile(), true);
 }
 
 TEST_F(ZipExtract, TheToolArchiveReplacesWhatItNamesAndKeepsTheSystemsLinks)

@@ -12,10 +12,18 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 #include <memory>
 
 namespace tavrik {
 namespace {
+
+// The loop takes at most this much of the body at a time, and the reply
+// holds at most this much more before the server is made to wait: the
+// writes, the final flush among them, run off the loop.
+constexpr qint64 kPieceBytes = 1 << 20;
+constexpr qint64 kReplyBufferBytes = 2 << 20;
 
 bool allowedUrl(const QUrl &url)
 {
@@ -107,23 +115,21 @@ public:
         madeFolders.clear();
     }
 
-    void onData()
+    // Takes the next piece of the body, at most kPieceBytes: empty when
+    // nothing is to be written (nothing came, the answer is no 200 or the
+    // download failed).
+    QByteArray takePiece()
     {
-        sinceData.restart();
-        const QByteArray chunk = reply->readAll();
-        if (!failure.isEmpty() || status != 200 || chunk.isEmpty())
-            return;
-        bytes += chunk.size();
+        const QByteArray piece = reply->read(kPieceBytes);
+        if (!failure.isEmpty() || status != 200 || piece.isEmpty())
+            return {};
+        bytes += piece.size();
         if (bytes > maxBytes) {
             fail(QStringLiteral("the file is larger than %1 bytes").arg(maxBytes));
-            return;
+            return {};
         }
         openTarget();
-        if (!failure.isEmpty())
-            return;
-        if (file.write(chunk) != chunk.size())
-            fail(QStringLiteral("cannot write ") + file.fileName() + QStringLiteral(": ") + file.errorString());
-        notify();
+        return failure.isEmpty() ? piece : QByteArray();
     }
 };
 
@@ -160,7 +166,12 @@ QCoro::Task<DownloadResult> downloadToFile(QString address, QString targetPath, 
             t->fail(QStringLiteral("refused redirect to ") + to.toString());
     });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, t, [t] { t->onHead(); });
-    QObject::connect(reply, &QNetworkReply::readyRead, t, [t] { t->onData(); });
+    // The body stays in the reply until the coroutine takes it, piece by piece.
+    reply->setReadBufferSize(kReplyBufferBytes);
+    QObject::connect(reply, &QNetworkReply::readyRead, t, [t] {
+        t->sinceData.restart();
+        t->notify();
+    });
     QObject::connect(reply, &QNetworkReply::downloadProgress, t, [t] { t->sinceData.restart(); });
     QObject::connect(reply, &QNetworkReply::finished, t, [t] {
         t->finished = true;
@@ -169,16 +180,37 @@ QCoro::Task<DownloadResult> downloadToFile(QString address, QString targetPath, 
 
     QDeadlineTimer total = options.totalTimeoutMs > 0 ? QDeadlineTimer(options.totalTimeoutMs)
                                                       : QDeadlineTimer(QDeadlineTimer::Forever);
-    while (!t->finished) {
+    bool lastHead = false;
+    for (;;) {
         if (!t->failure.isEmpty())
+            break;
+        if (total.hasExpired()) {
+            t->fail(QStringLiteral("not finished within %1 s").arg(options.totalTimeoutMs / 1000.0));
+            break;
+        }
+        if (t->finished && !lastHead) {
+            t->onHead(true);
+            lastHead = true;
+            continue;
+        }
+        if (reply->bytesAvailable() > 0) {
+            const QByteArray piece = t->takePiece();
+            if (piece.isEmpty())
+                continue;
+            // Named, not a temporary of the await (g++ 12 destroys such temporaries twice).
+            QFuture<qint64> writing = QtConcurrent::run([file = &t->file, piece] { return file->write(piece); });
+            if (co_await writing != piece.size())
+                t->fail(QStringLiteral("cannot write ") + t->file.fileName() + QStringLiteral(": ") +
+                        t->file.errorString());
+            // The server waited for the write: its time is no silence of the server's.
+            t->sinceData.restart();
+            continue;
+        }
+        if (t->finished)
             break;
         const qint64 idleLeft = options.idleTimeoutMs - t->sinceData.elapsed();
         if (idleLeft <= 0) {
             t->fail(QStringLiteral("no data for %1 s").arg(options.idleTimeoutMs / 1000.0));
-            break;
-        }
-        if (total.hasExpired()) {
-            t->fail(QStringLiteral("not finished within %1 s").arg(options.totalTimeoutMs / 1000.0));
             break;
         }
         qint64 wait = idleLeft;
@@ -187,10 +219,7 @@ QCoro::Task<DownloadResult> downloadToFile(QString address, QString targetPath, 
         co_await t->sleep(int(std::max<qint64>(1, wait)));
     }
     if (t->finished && t->failure.isEmpty()) {
-        t->onHead(true);
-        if (reply->bytesAvailable() > 0)
-            t->onData();
-        if (t->failure.isEmpty() && reply->error() != QNetworkReply::NoError)
+        if (reply->error() != QNetworkReply::NoError)
             t->failure = reply->errorString();
         if (t->failure.isEmpty() && t->status != 200)
             t->failure = t->status ? QStringLiteral("the server answered with status %1").arg(t->status)
@@ -201,7 +230,9 @@ QCoro::Task<DownloadResult> downloadToFile(QString address, QString targetPath, 
     result.status = t->status;
     result.bytes = t->bytes;
     if (t->failure.isEmpty()) {
-        if (t->file.commit())
+        // The flush of a large file may take seconds.
+        QFuture<bool> committing = QtConcurrent::run([file = &t->file] { return file->commit(); });
+        if (co_await committing)
             result.ok = true;
         else
             result.error = QStringLiteral("cannot write ") + targetPath + QStringLiteral(": ") + t->file.errorString();

@@ -2,6 +2,8 @@
 // Downloads a file from the web straight into its place on disk: the body is
 // streamed into a file beside it as it arrives and renamed into place only
 // when the whole answer was good, so a failed download never touches the file.
+// The loop takes the body a bounded piece at a time and leaves the writes and
+// the final flush to a worker, so that no download holds it, whatever its size.
 #include <QString>
 #include <qcoro/qcorotask.h>
 

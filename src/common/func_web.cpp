@@ -126,6 +126,9 @@ QCoro::Task<QString> fetchWebData(QString address)
     // hostile server must not fill the memory.
     QByteArray body;
     bool cut = false;
+    // The reply holds no more than is kept: a server that sends more waits,
+    // and each read on the loop stays small.
+    reply->setReadBufferSize(kFetchBodyLimit);
     QObject::connect(reply, &QNetworkReply::readyRead, watch, [reply, &body, &cut] {
         const QByteArray chunk = reply->readAll();
         const qsizetype room = kFetchBodyLimit - body.size();

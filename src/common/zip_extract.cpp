@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -22,6 +21,9 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -33,6 +35,8 @@ constexpr size_t kMaxLinkTarget = 4096;
 constexpr size_t kMaxName = 4096;
 constexpr size_t kMaxFolders = 256;
 constexpr size_t kMaxEntries = 10000;
+// The folders all names make together: a tool archive makes a few dozen.
+constexpr size_t kMaxImpliedFolders = 10000;
 // The system's own bound on links followed in one lookup (ELOOP).
 constexpr int kMaxLinkHops = 40;
 // What checking all the links of one archive may take: a tool archive's few
@@ -164,52 +168,40 @@ archive_entry *nextHeader(archive *reader)
     return header;
 }
 
-// A first look at the archive's central directory, found as the reader finds
-// it (the last end record in the file's last 16 KiB): counts its records and
-// refuses the archive once they pass kMaxEntries, before the reader takes them
-// all in. Anything it cannot follow is left to the reader, whose own count
-// still holds.
+// Counts the central-directory records the file could hold, wherever the
+// end records put the directory and whatever shifts it: every record the
+// reader takes in starts with its signature, at a place of its own, so no
+// more records can be read than the file holds signatures. Refuses the
+// archive once they pass kMaxEntries, before the reader takes them in (the
+// reader keeps records that share one local header, yet gives only one).
+// The file is read once, in pieces, in time bounded by its size; a real
+// archive's data holds the signature by chance only rarely.
 void refuseManyEntries(const QString &zipPath)
 {
     QFile file(zipPath);
     if (!file.open(QIODevice::ReadOnly))
-        return;
-    const qint64 size = file.size();
-    const qint64 tailAt = std::max<qint64>(0, size - 16384);
-    if (!file.seek(tailAt))
-        return;
-    const QByteArray tail = file.read(size - tailAt);
-    const qsizetype end = tail.size() < 22 ? -1 : tail.lastIndexOf("PK\x05\x06", tail.size() - 22);
-    if (end < 0)
-        return;
-    const auto *e = reinterpret_cast<const uchar *>(tail.constData()) + end;
-    qint64 directorySize = qFromLittleEndian<quint32>(e + 12);
-    qint64 directoryAt = qFromLittleEndian<quint32>(e + 16);
-    qint64 recordAt = tailAt + end;
-    // A ZIP64 locator just before the end record names the ZIP64 end record.
-    if (end >= 20 && tail.mid(end - 20, 4) == "PK\x06\x07") {
-        const auto zip64At = qint64(qFromLittleEndian<quint64>(e - 20 + 8));
-        uchar record[56];
-        if (zip64At >= 0 && file.seek(zip64At) && file.read(reinterpret_cast<char *>(record), 56) == 56 &&
-            std::memcmp(record, "PK\x06\x06", 4) == 0) {
-            directorySize = qint64(qFromLittleEndian<quint64>(record + 40));
-            directoryAt = qint64(qFromLittleEndian<quint64>(record + 48));
-            recordAt = zip64At;
-        }
-    }
-    // Where the end record puts it, and where it ends up when something comes before the archive.
-    const qint64 shifted = directorySize >= 0 && directorySize <= recordAt ? recordAt - directorySize : -1;
-    for (const qint64 start : {directoryAt, shifted}) {
-        qint64 at = start;
-        size_t count = 0;
-        uchar head[46];
-        while (at >= 0 && file.seek(at) && file.read(reinterpret_cast<char *>(head), 46) == 46 &&
-               std::memcmp(head, "PK\x01\x02", 4) == 0) {
+        fail("cannot read the archive: " + file.errorString().toStdString());
+    static constexpr char kSignature[] = "PK\x01\x02";
+    constexpr qsizetype kOverlap = 3;
+    std::vector<char> buffer(1 << 20);
+    qsizetype kept = 0; // bytes carried over from the last piece
+    size_t count = 0;
+    for (;;) {
+        const qint64 n = file.read(buffer.data() + kept, qint64(buffer.size()) - kept);
+        if (n < 0)
+            fail("cannot read the archive: " + file.errorString().toStdString());
+        if (n == 0)
+            break;
+        const char *begin = buffer.data();
+        const char *end = begin + kept + n;
+        for (const char *at = begin; (at = static_cast<const char *>(::memmem(at, size_t(end - at), kSignature, 4)));
+             at += 4) {
             if (++count > kMaxEntries)
                 failManyEntries();
-            at += 46 + qFromLittleEndian<quint16>(head + 28) + qFromLittleEndian<quint16>(head + 30) +
-                  qFromLittleEndian<quint16>(head + 32);
         }
+        // A signature cut at the end of this piece is found whole in the next.
+        kept = std::min<qsizetype>(kOverlap, end - begin);
+        std::memmove(buffer.data(), end - kept, size_t(kept));
     }
 }
 
@@ -222,8 +214,31 @@ bool sortsBefore(const std::string &a, const std::string &b)
     });
 }
 
-// Two entries of one name, or an entry below a file or a link. Sorted, so
-// that no folder along a name is kept apart from the names themselves.
+// The folders an entry's name makes: every part of a folder, every part
+// but the last of anything else.
+size_t foldersOf(const Entry &e)
+{
+    return size_t(std::count(e.name.begin(), e.name.end(), '/')) + (e.type == AE_IFDIR ? 1 : 0);
+}
+
+// The leading folders two names share.
+size_t sharedFolders(const Entry &a, const Entry &b)
+{
+    const std::string &x = a.name;
+    const std::string &y = b.name;
+    const size_t same = size_t(std::mismatch(x.begin(), x.end(), y.begin(), y.end()).first - x.begin());
+    size_t parts = size_t(std::count(x.begin(), x.begin() + ptrdiff_t(same), '/'));
+    const auto endsPart = [same](const std::string &s) { return same == s.size() || s[same] == '/'; };
+    if (same > 0 && endsPart(x) && endsPart(y))
+        ++parts;
+    return std::min({parts, foldersOf(a), foldersOf(b)});
+}
+
+// Two entries of one name, an entry below a file or a link, or names that
+// make more than kMaxImpliedFolders folders together. Sorted, so that no
+// folder along a name is kept apart from the names themselves: the names
+// below a folder then follow one another, and each name makes only the
+// folders it does not share with the one before.
 void refuseClashes(const std::vector<Entry> &entries)
 {
     std::vector<const Entry *> sorted;
@@ -232,6 +247,7 @@ void refuseClashes(const std::vector<Entry> &entries)
         sorted.push_back(&e);
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const Entry *a, const Entry *b) { return sortsBefore(a->name, b->name); });
+    size_t folders = sorted.empty() ? 0 : foldersOf(*sorted.front());
     for (size_t i = 1; i < sorted.size(); ++i) {
         const std::string &above = sorted[i - 1]->name;
         const std::string &next = sorted[i]->name;
@@ -240,7 +256,10 @@ void refuseClashes(const std::vector<Entry> &entries)
         const bool below = next.size() > above.size() && next[above.size()] == '/' && next.starts_with(above);
         if (below && sorted[i - 1]->type != AE_IFDIR)
             fail("a name is both a file and a folder: " + above);
+        folders += foldersOf(*sorted[i]) - sharedFolders(*sorted[i - 1], *sorted[i]);
     }
+    if (folders > kMaxImpliedFolders)
+        fail("the archive's names make more than " + std::to_string(kMaxImpliedFolders) + " folders");
 }
 
 // Reads every header, without writing, and checks the archive as a whole.
@@ -265,20 +284,87 @@ std::vector<Entry> survey(const QString &zipPath, qint64 maxBytes)
     return entries;
 }
 
-// A folder of our own, removed with everything in it (links, not their targets).
+constexpr char kStagePrefix[] = ".updater-unpack-";
+
+// The name mkdtemp gives a folder of ours: the prefix and six letters or digits.
+bool isStageName(const std::string &name)
+{
+    const std::string_view prefix = kStagePrefix;
+    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix))
+        return false;
+    return std::all_of(name.begin() + ptrdiff_t(prefix.size()), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+// The folder at `path`, opened without following a link and locked for this
+// open alone; -1 when it is gone, no folder, or locked by an unpack that runs.
+// Where the file system takes no locks, `unlockable` tells so, and the folder
+// is opened without one.
+int lockFolder(const std::string &path, bool *unlockable = nullptr)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (!locked && errno != EWOULDBLOCK && unlockable)
+        *unlockable = true;
+    // Still the folder at that name once locked: a sweep may have taken it in between.
+    struct stat held, there;
+    if ((!locked && !(unlockable && *unlockable)) || ::fstat(fd, &held) != 0 || ::lstat(path.c_str(), &there) != 0 ||
+        held.st_dev != there.st_dev || held.st_ino != there.st_ino) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Removes what unpacks killed on the way left in `parent`: folders of our
+// name that no running unpack, of this program or another, holds locked.
+void removeDeadStages(const std::string &parent)
+{
+    std::error_code ec;
+    std::vector<std::string> dead;
+    for (std::filesystem::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
+        if (isStageName(it->path().filename().string()))
+            dead.push_back(it->path().string());
+    }
+    for (const std::string &path : dead) {
+        const int fd = lockFolder(path);
+        if (fd < 0)
+            continue;
+        // Held while it goes, so that no unpack takes the name for its own meanwhile.
+        std::filesystem::remove_all(path, ec);
+        ::close(fd);
+    }
+}
+
+// A folder of our own, removed with everything in it (links, not their
+// targets). Locked while it lives, so that a sweep of another unpack leaves it.
 struct Stage {
     std::string path;
+    int fd = -1;
     explicit Stage(const std::string &parent)
     {
-        std::string name = parent + "/.updater-unpack-XXXXXX";
-        if (!::mkdtemp(name.data()))
-            fail("cannot create a temporary folder in " + parent + ": " + std::generic_category().message(errno));
-        path = name;
+        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+            std::string name = parent + '/' + kStagePrefix + "XXXXXX";
+            if (!::mkdtemp(name.data()))
+                fail("cannot create a temporary folder in " + parent + ": " + std::generic_category().message(errno));
+            // A sweep that locked it first removes it itself; where nothing
+            // can be locked, no sweep removes anything.
+            bool unlockable = false;
+            fd = lockFolder(name, &unlockable);
+            if (fd >= 0)
+                path = name;
+        }
+        if (fd < 0)
+            fail("cannot lock a temporary folder in " + parent);
     }
     ~Stage()
     {
         std::error_code ec;
         std::filesystem::remove_all(path, ec);
+        ::close(fd);
     }
     Stage(const Stage &) = delete;
     Stage &operator=(const Stage &) = delete;
@@ -484,7 +570,9 @@ void extractZip(const QString &zipPath, const QString &folder, const QSet<QStrin
     if (target.isEmpty())
         fail("cannot find " + folder.toStdString());
     const std::string to = QFile::encodeName(target).toStdString();
-    const Stage stage(QFile::encodeName(QFileInfo(target).path()).toStdString());
+    const std::string parent = QFile::encodeName(QFileInfo(target).path()).toStdString();
+    removeDeadStages(parent);
+    const Stage stage(parent);
     const std::string root = stage.path + "/new";
     const std::string aside = stage.path + "/old";
     makeFolder(root);
