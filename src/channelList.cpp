@@ -28,10 +28,10 @@ constexpr int kNameWidth = 250;
 constexpr int kRowHeight = 44;
 constexpr int kHeadingHeight = 40;
 
-QToolButton *iconButton(char32_t glyph, const QString &name, QWidget *parent)
+QToolButton *iconButton(char32_t glyph, const QString &objectName, const QString &name, QWidget *parent)
 {
     auto *b = new QToolButton(parent);
-    b->setObjectName(name);
+    b->setObjectName(objectName);
     b->setAccessibleName(name);
     b->setToolTip(name);
     b->setFixedSize(36, 36);
@@ -68,7 +68,7 @@ ChannelList::ChannelList(const QString &address, const QString &deviceName, QWid
     // Both heading rows are as high as the reload button, so the two lists line up.
     auto *leftHeading = new QHBoxLayout;
     runningHeading_ = new TN(QString(), 16, 500, AppTheme::textColor(), body);
-    reload_ = iconButton(kReloadGlyph, QStringLiteral("Reload"), body);
+    reload_ = iconButton(kReloadGlyph, QStringLiteral("reload"), controlnames::reload(), body);
     leftHeading->addWidget(runningHeading_);
     leftHeading->addWidget(reload_);
     leftHeading->addStretch(1);
@@ -102,7 +102,7 @@ ChannelList::ChannelList(const QString &address, const QString &deviceName, QWid
     rightHeadingRow->setLayout(rightHeading);
     rightHeading->setContentsMargins(0, 0, 0, 0);
     right->addWidget(rightHeadingRow);
-    auto *tableScroll = new QScrollArea(body);
+    auto *tableScroll = tableScroll_ = new QScrollArea(body);
     tableScroll->setObjectName(QStringLiteral("registeredApps"));
     tableScroll->setFixedSize(columnWidth, listHeight);
     tableScroll->setWidgetResizable(true);
@@ -162,6 +162,9 @@ void ChannelList::render()
     const QColor text = AppTheme::textColor();
     runningHeading_->set(t.autoChannel().processList(), 16, 500, text);
     tableHeading_->set(t.autoChannel().registeredProcess(), 16, 500, text);
+    // Both lists take the focus: each is named by its heading.
+    running_->setAccessibleName(runningHeading_->text());
+    tableScroll_->setAccessibleName(tableHeading_->text());
     paintIcon(reload_, text);
     reload_->setAccessibleName(controlnames::reload());
     reload_->setToolTip(controlnames::reload());
@@ -171,7 +174,7 @@ void ChannelList::render()
     restyle(running_, QStringLiteral("QListWidget { %1 color: %2; padding: 4px; }"
                                      "QListWidget::item { padding: 4px; }")
                           .arg(listStyle(), cssColor(text)));
-    restyle(rowsHost_->parentWidget()->parentWidget(),
+    restyle(tableScroll_,
             QStringLiteral("QScrollArea#registeredApps { %1 } QWidget#rows { background: transparent; }")
                 .arg(listStyle()));
     renderRunning();
@@ -222,7 +225,7 @@ ChannelList::Row ChannelList::makeRow()
     line->addWidget(row.channel);
     line->addStretch(1);
     // Its tooltip and accessible name follow the language at every render.
-    row.remove = iconButton(kDeleteGlyph, QStringLiteral("Delete"), row.widget);
+    row.remove = iconButton(kDeleteGlyph, QStringLiteral("delete"), currentStrings().delete_(), row.widget);
     QToolButton *remove = row.remove;
     connect(remove, &QToolButton::clicked, this,
             [this, remove] { state_->removeFromListB(remove->property("row").toInt()); });
@@ -256,7 +259,8 @@ void ChannelList::renderRows()
         row.channel->setName(QString::number(i));
         row.channel->setItems(s.channelItems(i));
         row.channel->setValue(s.channelText(i));
-        row.channel->setAccessibleName(name);
+        // The row's name stands beside its drop-down; it carries the whole name.
+        row.channel->setLabel(row.name);
         row.remove->setProperty("row", i);
         row.remove->setToolTip(deleteText);
         row.remove->setAccessibleName(deleteText);
