@@ -15,6 +15,7 @@
 #include "common/async.h"
 #include "common/theme.h"
 #include "common/widget/dropdown_item.h"
+#include "common/widget/focus_in_view.h"
 #include "common/widget/overlay_loading.h"
 #include "common/widget/tn.h"
 #include "i18n/control_names.h"
@@ -106,6 +107,7 @@ ChannelList::ChannelList(const QString &address, const QString &deviceName, QWid
     tableScroll->setObjectName(QStringLiteral("registeredApps"));
     tableScroll->setFixedSize(columnWidth, listHeight);
     tableScroll->setWidgetResizable(true);
+    keepFocusInView(tableScroll);
     rowsHost_ = new QWidget;
     rowsHost_->setObjectName(QStringLiteral("rows"));
     rowsLayout_ = new QVBoxLayout(rowsHost_);

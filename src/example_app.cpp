@@ -13,6 +13,7 @@
 #include "common/func.h"
 #include "common/theme.h"
 #include "common/widget/dropdown_item.h"
+#include "common/widget/focus_in_view.h"
 #include "common/widget/overlay_loading.h"
 #include "common/widget/page_parts.h"
 #include "common/widget/page_stack.h"
@@ -149,6 +150,7 @@ ExampleApp::ExampleApp(QWidget *parent) : BaseFrame(QString(), nullptr, nullptr,
     deviceArea_->setWidgetResizable(true);
     deviceArea_->setFocusPolicy(Qt::NoFocus);
     styleScrollBars(deviceArea_);
+    keepFocusInView(deviceArea_);
     auto *area = new QWidget;
     auto *areaColumn = new QVBoxLayout(area);
     areaColumn->setContentsMargins(24, 24, 24, 24);

@@ -9,6 +9,7 @@
 
 #include "common/fonts.h"
 #include "common/theme.h"
+#include "common/widget/focus_in_view.h"
 #include "common/widget/page_stack.h"
 #include "common/widget/tn.h"
 #include "device/picture_paths.h"
@@ -88,6 +89,7 @@ LicencePage::LicencePage(QWidget *parent) : QWidget(parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     styleScrollBars(scroll);
+    keepFocusInView(scroll);
     auto *content = new QWidget;
     fillBackground(content, background);
     auto *list = new QVBoxLayout(content);

@@ -12,7 +12,9 @@
 #include "channelList.h"
 #include "channel_list_state.h"
 #include "common/widget/base_frame.h"
+#include "common/widget/dialogs.h"
 #include "common/widget/dropdown_item.h"
+#include "common/widget/overlay_loading.h"
 #include "common/widget/page_stack.h"
 #include "common/widget/slider_debounce.h"
 #include "common/widget/tn.h"
@@ -297,5 +299,65 @@ TEST_F(AccessibleNames, EveryFocusableControlIsNamedInBothLanguages)
             first = false;
         }
         LocaleSettings::setLocale(AppLocale::en);
+    }
+}
+
+// The busy overlay takes the keyboard: while it shows, it is a named busy
+// indicator in the tree; hidden, it is neither shown nor busy.
+TEST_F(AccessibleNames, TheBusyOverlayIsABusyIndicatorWhileItShows)
+{
+    QWidget host;
+    host.resize(400, 300);
+    auto *overlay = new OverlayLoading(&host);
+    host.show();
+    QAccessibleInterface *tree = QAccessible::queryAccessibleInterface(&host);
+    ASSERT_NE(tree, nullptr);
+    auto indicator = [&]() -> QAccessibleInterface * {
+        for (int i = 0; i < tree->childCount(); ++i)
+            if (QAccessibleInterface *c = tree->child(i); c && c->object() == overlay)
+                return c;
+        return nullptr;
+    };
+    const struct {
+        const char *what;
+        std::function<void()> set;
+        bool shown;
+        QString name, value;
+    } cases[] = {
+        {"turning", [&] { overlay->setState(true); }, true, "Processing...", ""},
+        {"at 43 %", [&] { overlay->setState(true, 43.0, std::nullopt, QStringLiteral("Writing")); }, true, "Writing",
+         "43%"},
+        {"hidden", [&] { overlay->setState(false); }, false, "", ""},
+    };
+    for (const auto &c : cases) {
+        c.set();
+        QAccessibleInterface *a = indicator();
+        ASSERT_NE(a, nullptr) << c.what;
+        EXPECT_EQ(a->role(), QAccessible::ProgressBar) << c.what;
+        EXPECT_EQ(a->state().busy, c.shown) << c.what;
+        EXPECT_EQ(a->state().invisible, !c.shown) << c.what;
+        if (c.shown) {
+            EXPECT_EQ(a->text(QAccessible::Name), c.name) << c.what;
+            EXPECT_EQ(a->text(QAccessible::Value), c.value) << c.what;
+            EXPECT_FALSE(a->text(QAccessible::Description).isEmpty()) << c.what;
+        }
+    }
+    LocaleSettings::setLocale(AppLocale::ja);
+    overlay->setState(true);
+    EXPECT_EQ(indicator()->text(QAccessible::Description), QStringLiteral("処理中"));
+}
+
+// The "Save as" field is named by its prompt, in the language it is shown in.
+TEST_F(AccessibleNames, TheSaveAsFieldIsNamedByItsPrompt)
+{
+    for (AppLocale locale : {AppLocale::en, AppLocale::ja}) {
+        LocaleSettings::setLocale(locale);
+        const QString prompt = currentStrings().main2().inputFileName();
+        TextEditingDialog dialog(QStringLiteral("preset"), prompt);
+        dialog.show();
+        QAccessibleInterface *field = QAccessible::queryAccessibleInterface(dialog.field());
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->text(QAccessible::Name), prompt);
+        EXPECT_EQ(labelOf(field), prompt);
     }
 }
