@@ -44,9 +44,20 @@ QToolButton *iconButton(char32_t glyph, const QString &objectName, const QString
     return b;
 }
 
+// The icon in the text colour; under the pointer a faint wash of that colour
+// (the style's own light panel would swallow a white icon), and a ring while
+// it has the keyboard focus.
 void paintIcon(QToolButton *b, const QColor &colour)
 {
     b->setIcon(glyphIcon(char32_t(b->property("glyph").toUInt()), GlyphStyle::solid, 18, colour));
+    QColor wash = AppTheme::textColor();
+    wash.setAlpha(36);
+    restyle(b, QStringLiteral("QToolButton { background: transparent; border: 2px solid transparent; border-radius: 6px; }"
+                              "QToolButton:hover { background: %1; }"
+                              "QToolButton:pressed { background: %2; }"
+                              "QToolButton:focus { border: 2px solid %3; }")
+                   .arg(cssColor(wash), cssColor(QColor(wash.red(), wash.green(), wash.blue(), 72)),
+                        cssColor(AppTheme::primaryButtonColor())));
 }
 
 QString listStyle()
@@ -172,7 +183,14 @@ void ChannelList::render()
     reload_->setToolTip(controlnames::reload());
     enabled_->setText(t.autoChannel().enableAutoChannel());
     enabled_->setChecked(s.enabled());
-    restyle(enabled_, QStringLiteral("QCheckBox { color: %1; }").arg(cssColor(text)));
+    // The style draws the box in Base and its mark in Text: a white mark in a
+    // dark box, a near-black one in a white box, each opaque.
+    QPalette p = enabled_->palette();
+    const bool dark = isDarkMode();
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Text, dark ? QColor(Qt::white) : QColor::fromRgb(0x212121));
+    p.setColor(QPalette::Base, dark ? AppTheme::pageBackgroundColor() : QColor(Qt::white));
+    enabled_->setPalette(p);
     restyle(running_, QStringLiteral("QListWidget { %1 color: %2; padding: 4px; }"
                                      "QListWidget::item { padding: 4px; }")
                           .arg(listStyle(), cssColor(text)));
