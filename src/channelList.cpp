@@ -183,13 +183,15 @@ void ChannelList::render()
     reload_->setToolTip(controlnames::reload());
     enabled_->setText(t.autoChannel().enableAutoChannel());
     enabled_->setChecked(s.enabled());
-    // The style draws the box in Base and its mark in Text: a white mark in a
-    // dark box, a near-black one in a white box, each opaque.
+    // The style draws the box in Base, its mark in Text and its edge a shade
+    // darker than Window: a white mark in a dark box, a near-black one in a
+    // white box, each box with an edge that stands out from the page.
     QPalette p = enabled_->palette();
     const bool dark = isDarkMode();
     p.setColor(QPalette::WindowText, text);
     p.setColor(QPalette::Text, dark ? QColor(Qt::white) : QColor::fromRgb(0x212121));
     p.setColor(QPalette::Base, dark ? AppTheme::pageBackgroundColor() : QColor(Qt::white));
+    p.setColor(QPalette::Window, QColor::fromRgb(dark ? 0xC8C8C8 : 0x9E9E9E));
     enabled_->setPalette(p);
     restyle(running_, QStringLiteral("QListWidget { %1 color: %2; padding: 4px; }"
                                      "QListWidget::item { padding: 4px; }")
