@@ -24,7 +24,7 @@ protected:
         for (QWidget *w = focused->parentWidget(); w; w = w->parentWidget()) {
             auto *area = qobject_cast<QScrollArea *>(w);
             if (area && area->property(kMarker).toBool() && area->widget() && area->widget()->isAncestorOf(focused))
-                area->ensureWidgetVisible(focused, 8, 8);
+                area->ensureWidgetVisible(focused, 16, 48);
         }
         return false;
     }
