@@ -15,6 +15,7 @@
 #include "common/async.h"
 #include "common/theme.h"
 #include "common/widget/dropdown_item.h"
+#include "common/widget/focus_in_view.h"
 #include "common/widget/overlay_loading.h"
 #include "common/widget/tn.h"
 #include "i18n/control_names.h"
@@ -28,10 +29,10 @@ constexpr int kNameWidth = 250;
 constexpr int kRowHeight = 44;
 constexpr int kHeadingHeight = 40;
 
-QToolButton *iconButton(char32_t glyph, const QString &name, QWidget *parent)
+QToolButton *iconButton(char32_t glyph, const QString &objectName, const QString &name, QWidget *parent)
 {
     auto *b = new QToolButton(parent);
-    b->setObjectName(name);
+    b->setObjectName(objectName);
     b->setAccessibleName(name);
     b->setToolTip(name);
     b->setFixedSize(36, 36);
@@ -43,9 +44,20 @@ QToolButton *iconButton(char32_t glyph, const QString &name, QWidget *parent)
     return b;
 }
 
+// The icon in the text colour; under the pointer a faint wash of that colour
+// (the style's own light panel would swallow a white icon), and a ring while
+// it has the keyboard focus.
 void paintIcon(QToolButton *b, const QColor &colour)
 {
     b->setIcon(glyphIcon(char32_t(b->property("glyph").toUInt()), GlyphStyle::solid, 18, colour));
+    QColor wash = AppTheme::textColor();
+    wash.setAlpha(36);
+    restyle(b, QStringLiteral("QToolButton { background: transparent; border: 2px solid transparent; border-radius: 6px; }"
+                              "QToolButton:hover { background: %1; }"
+                              "QToolButton:pressed { background: %2; }"
+                              "QToolButton:focus { border: 2px solid %3; }")
+                   .arg(cssColor(wash), cssColor(QColor(wash.red(), wash.green(), wash.blue(), 72)),
+                        cssColor(AppTheme::primaryButtonColor())));
 }
 
 QString listStyle()
@@ -68,7 +80,7 @@ ChannelList::ChannelList(const QString &address, const QString &deviceName, QWid
     // Both heading rows are as high as the reload button, so the two lists line up.
     auto *leftHeading = new QHBoxLayout;
     runningHeading_ = new TN(QString(), 16, 500, AppTheme::textColor(), body);
-    reload_ = iconButton(kReloadGlyph, QStringLiteral("Reload"), body);
+    reload_ = iconButton(kReloadGlyph, QStringLiteral("reload"), controlnames::reload(), body);
     leftHeading->addWidget(runningHeading_);
     leftHeading->addWidget(reload_);
     leftHeading->addStretch(1);
@@ -102,10 +114,11 @@ ChannelList::ChannelList(const QString &address, const QString &deviceName, QWid
     rightHeadingRow->setLayout(rightHeading);
     rightHeading->setContentsMargins(0, 0, 0, 0);
     right->addWidget(rightHeadingRow);
-    auto *tableScroll = new QScrollArea(body);
+    auto *tableScroll = tableScroll_ = new QScrollArea(body);
     tableScroll->setObjectName(QStringLiteral("registeredApps"));
     tableScroll->setFixedSize(columnWidth, listHeight);
     tableScroll->setWidgetResizable(true);
+    keepFocusInView(tableScroll);
     rowsHost_ = new QWidget;
     rowsHost_->setObjectName(QStringLiteral("rows"));
     rowsLayout_ = new QVBoxLayout(rowsHost_);
@@ -162,16 +175,28 @@ void ChannelList::render()
     const QColor text = AppTheme::textColor();
     runningHeading_->set(t.autoChannel().processList(), 16, 500, text);
     tableHeading_->set(t.autoChannel().registeredProcess(), 16, 500, text);
+    // Both lists take the focus: each is named by its heading.
+    running_->setAccessibleName(runningHeading_->text());
+    tableScroll_->setAccessibleName(tableHeading_->text());
     paintIcon(reload_, text);
     reload_->setAccessibleName(controlnames::reload());
     reload_->setToolTip(controlnames::reload());
     enabled_->setText(t.autoChannel().enableAutoChannel());
     enabled_->setChecked(s.enabled());
-    restyle(enabled_, QStringLiteral("QCheckBox { color: %1; }").arg(cssColor(text)));
+    // The style draws the box in Base, its mark in Text and its edge a shade
+    // darker than Window: a white mark in a dark box, a near-black one in a
+    // white box, each box with an edge that stands out from the page.
+    QPalette p = enabled_->palette();
+    const bool dark = isDarkMode();
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Text, dark ? QColor(Qt::white) : QColor::fromRgb(0x212121));
+    p.setColor(QPalette::Base, dark ? AppTheme::pageBackgroundColor() : QColor(Qt::white));
+    p.setColor(QPalette::Window, QColor::fromRgb(dark ? 0xC8C8C8 : 0x9E9E9E));
+    enabled_->setPalette(p);
     restyle(running_, QStringLiteral("QListWidget { %1 color: %2; padding: 4px; }"
                                      "QListWidget::item { padding: 4px; }")
                           .arg(listStyle(), cssColor(text)));
-    restyle(rowsHost_->parentWidget()->parentWidget(),
+    restyle(tableScroll_,
             QStringLiteral("QScrollArea#registeredApps { %1 } QWidget#rows { background: transparent; }")
                 .arg(listStyle()));
     renderRunning();
@@ -222,7 +247,7 @@ ChannelList::Row ChannelList::makeRow()
     line->addWidget(row.channel);
     line->addStretch(1);
     // Its tooltip and accessible name follow the language at every render.
-    row.remove = iconButton(kDeleteGlyph, QStringLiteral("Delete"), row.widget);
+    row.remove = iconButton(kDeleteGlyph, QStringLiteral("delete"), currentStrings().delete_(), row.widget);
     QToolButton *remove = row.remove;
     connect(remove, &QToolButton::clicked, this,
             [this, remove] { state_->removeFromListB(remove->property("row").toInt()); });
@@ -256,7 +281,8 @@ void ChannelList::renderRows()
         row.channel->setName(QString::number(i));
         row.channel->setItems(s.channelItems(i));
         row.channel->setValue(s.channelText(i));
-        row.channel->setAccessibleName(name);
+        // The row's name stands beside its drop-down; it carries the whole name.
+        row.channel->setLabel(row.name);
         row.remove->setProperty("row", i);
         row.remove->setToolTip(deleteText);
         row.remove->setAccessibleName(deleteText);

@@ -10,6 +10,7 @@ class DropdownItem;
 class QCheckBox;
 class QLabel;
 class QListWidget;
+class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 class TN;
@@ -22,6 +23,7 @@ public:
     ChannelListState *state() const { return state_; }
 
     QListWidget *runningList() const { return running_; }
+    QScrollArea *registeredPanel() const { return tableScroll_; }
     QToolButton *reloadButton() const { return reload_; }
     QCheckBox *enabledBox() const { return enabled_; }
 
@@ -50,6 +52,7 @@ private:
     TN *runningHeading_;
     TN *tableHeading_;
     QListWidget *running_;
+    QScrollArea *tableScroll_;
     QToolButton *reload_;
     QCheckBox *enabled_;
     QWidget *rowsHost_;

@@ -13,6 +13,7 @@
 #include "common/func.h"
 #include "common/theme.h"
 #include "common/widget/dropdown_item.h"
+#include "common/widget/focus_in_view.h"
 #include "common/widget/overlay_loading.h"
 #include "common/widget/page_parts.h"
 #include "common/widget/page_stack.h"
@@ -110,8 +111,8 @@ ExampleApp::ExampleApp(QWidget *parent) : BaseFrame(QString(), nullptr, nullptr,
             tavrik::startDetached(state_->changeLanguage(name, text), QStringLiteral("changeLanguage"));
         },
         QStringLiteral("language"), arrayLanguage(), state_->languageValue());
-    // A chooser is named by its heading, so that it has a name even when it shows no value.
-    language_->setAccessibleName(languageLabel_->text());
+    // The heading stands above the chooser's box, not beside it.
+    language_->setLabel(languageLabel_->text());
     panel->addWidget(languageLabel_);
     panel->addWidget(chooserBox(language_));
     displayModeLabel_ = new TN(QStringLiteral("Display Mode"), 12, 600, kWhite, side_);
@@ -120,7 +121,7 @@ ExampleApp::ExampleApp(QWidget *parent) : BaseFrame(QString(), nullptr, nullptr,
             tavrik::startDetached(state_->changeDisplayMode(name, text), QStringLiteral("changeDisplayMode"));
         },
         QStringLiteral("displayMode"), arrayDisplayMode(), state_->displayModeValue());
-    displayMode_->setAccessibleName(displayModeLabel_->text());
+    displayMode_->setLabel(displayModeLabel_->text());
     panel->addWidget(displayModeLabel_);
     panel->addWidget(chooserBox(displayMode_));
     panel->addSpacing(8);
@@ -149,6 +150,7 @@ ExampleApp::ExampleApp(QWidget *parent) : BaseFrame(QString(), nullptr, nullptr,
     deviceArea_->setWidgetResizable(true);
     deviceArea_->setFocusPolicy(Qt::NoFocus);
     styleScrollBars(deviceArea_);
+    keepFocusInView(deviceArea_);
     auto *area = new QWidget;
     auto *areaColumn = new QVBoxLayout(area);
     areaColumn->setContentsMargins(24, 24, 24, 24);

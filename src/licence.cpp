@@ -9,9 +9,12 @@
 
 #include "common/fonts.h"
 #include "common/theme.h"
+#include "common/widget/focus_in_view.h"
 #include "common/widget/page_stack.h"
 #include "common/widget/tn.h"
 #include "device/picture_paths.h"
+#include "i18n/control_names.h"
+#include "i18n/locale_settings.h"
 #include "example_app_state.h"
 #include "title_bar.h"
 
@@ -79,9 +82,14 @@ LicencePage::LicencePage(QWidget *parent) : QWidget(parent)
     titleBar->raise();
 
     auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("licenceList"));
+    // The list takes the focus (its arrows scroll it): it is named in the current language.
+    scroll->setAccessibleName(controlnames::licences());
+    onLocaleChanged(scroll, [scroll] { scroll->setAccessibleName(controlnames::licences()); });
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     styleScrollBars(scroll);
+    keepFocusInView(scroll);
     auto *content = new QWidget;
     fillBackground(content, background);
     auto *list = new QVBoxLayout(content);

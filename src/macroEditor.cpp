@@ -278,12 +278,13 @@ void MacroEditor::build()
     paletteList_ = styledList(new QListWidget, QStringLiteral("paletteList"), texts.commands(), 200);
     commands->addWidget(paletteList_);
     auto *positionRow = new QHBoxLayout;
-    positionRow->addWidget(new TN(texts.addPosition(), 14, 400, AppTheme::textColor()));
+    auto *positionLabel = new TN(texts.addPosition(), 14, 400, AppTheme::textColor());
+    positionRow->addWidget(positionLabel);
     positionDropdown_ = new DropdownItem(
         [this](const QString &name, const QString &text) { state_->changeAddPosition(name, text); },
         QStringLiteral("addPosition"), positionAdding(), positionAdding().value(s.addPosition()), true);
     positionDropdown_->setObjectName(QStringLiteral("addPosition"));
-    positionDropdown_->setAccessibleName(texts.addPosition());
+    positionDropdown_->setLabel(positionLabel);
     positionRow->addWidget(positionDropdown_);
     positionRow->addStretch();
     commands->addLayout(positionRow);
@@ -348,12 +349,13 @@ void MacroEditor::build()
     settings->addWidget(hint(texts.zeroIteration()));
 
     auto *modeRow = new QHBoxLayout;
-    modeRow->addWidget(label(texts.mode()));
+    auto *modeLabel = label(texts.mode());
+    modeRow->addWidget(modeLabel);
     modeDropdown_ = new DropdownItem(
         [this](const QString &name, const QString &text) { state_->changeIterationMode(name, text); },
         QStringLiteral("iterationMode"), s.modeNames(), s.modeNames().value(s.macroMode()), true);
     modeDropdown_->setObjectName(QStringLiteral("iterationMode"));
-    modeDropdown_->setAccessibleName(texts.mode());
+    modeDropdown_->setLabel(modeLabel);
     modeRow->addWidget(modeDropdown_);
     modeRow->addStretch();
     settings->addLayout(modeRow);

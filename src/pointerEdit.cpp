@@ -119,7 +119,7 @@ void PointerEdit::refresh()
     channel_->set(t.main2().channel(), 14, 500, text);
     if (ports_) {
         ports_->setValue(state_->address());
-        ports_->setAccessibleName(t.main2().channel());
+        ports_->setLabel(channel_);
     }
     if (noDevice_)
         noDevice_->set(t.main().noDevice(), 14, 500, QColor::fromRgba(kRed));

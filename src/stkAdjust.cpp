@@ -1,6 +1,7 @@
 #include "stkAdjust.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <algorithm>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -18,6 +19,40 @@
 namespace {
 constexpr QRgb kRed = 0xFFF44336;
 constexpr QRgb kGreen = 0xFF4CAF50;
+
+// The countdown line holds the keyboard focus while the recording runs, so it
+// shows the focus ring then; its room is kept at all times, so the text never moves.
+class FocusLine : public TN {
+public:
+    FocusLine(qreal fontSize, int fontWeight, const QColor &color, QWidget *parent)
+        : TN(QString(), fontSize, fontWeight, color, parent)
+    {
+        setContentsMargins(4, 2, 4, 2);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        TN::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(AppTheme::primaryButtonColor(), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 3, 3);
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        TN::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        TN::focusOutEvent(event);
+        update();
+    }
+};
 } // namespace
 
 QWidget *makeStickAdjustPage(const QString &address, const QString &deviceName, SharedParamMap params)
@@ -70,7 +105,7 @@ void StickAdjust::build()
         s.hint->setWordWrap(true);
         texts->addWidget(s.hint);
         if (statusLine) {
-            *statusLine = new TN(QString(), 13, 500, AppTheme::textColor(), page);
+            *statusLine = new FocusLine(13, 500, AppTheme::textColor(), page);
             (*statusLine)->setObjectName(QStringLiteral("rangeStatus"));
             texts->addWidget(*statusLine);
         }

@@ -3,13 +3,18 @@
 // and in Japanese no icon button keeps its English name.
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QComboBox>
 #include <QJsonArray>
 #include <QVBoxLayout>
 #include <QTest>
 #include <functional>
 
+#include "channelList.h"
+#include "channel_list_state.h"
 #include "common/widget/base_frame.h"
+#include "common/widget/dialogs.h"
 #include "common/widget/dropdown_item.h"
+#include "common/widget/overlay_loading.h"
 #include "common/widget/page_stack.h"
 #include "common/widget/slider_debounce.h"
 #include "common/widget/tn.h"
@@ -19,8 +24,10 @@
 #include "example_app.h"
 #include "example_app_state.h"
 #include "i18n/locale_settings.h"
+#include "licence.h"
 #include "main_entry.h"
 #include "stkAdjust.h"
+#include "support/fake_frontmost.h"
 #include "support/screen_rig.h"
 #include "support/tuning_rig.h"
 #include "support/web_server.h"
@@ -65,6 +72,14 @@ QString shownText(QWidget *w)
     return {};
 }
 
+// The text of the label a screen reader reads for the control, or nothing.
+QString labelOf(QAccessibleInterface *a)
+{
+    const auto relations = a->relations(QAccessible::Label);
+    return relations.isEmpty() || !relations.first().first ? QString()
+                                                            : relations.first().first->text(QAccessible::Name);
+}
+
 bool iconOnly(QWidget *w)
 {
     auto *b = qobject_cast<QAbstractButton *>(w);
@@ -73,16 +88,20 @@ bool iconOnly(QWidget *w)
 
 // Checks every focusable control shown in the page. In English the icon
 // buttons' names are collected; in Japanese none may be among them.
-void checkNames(QWidget *page, const std::string &where, QSet<QString> &englishIconNames, bool japanese)
+QStringList checkNames(QWidget *page, const std::string &where, QSet<QString> &englishIconNames, bool japanese)
 {
     settle();
     int controls = 0;
+    QSet<QString> labels;
     for (QWidget *w : page->findChildren<QWidget *>()) {
         if (!w->isVisible() || !(w->focusPolicy() & Qt::TabFocus))
             continue;
         ++controls;
         QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
-        ASSERT_NE(a, nullptr) << where;
+        if (!a) {
+            ADD_FAILURE() << where << ": " << w->metaObject()->className() << " has no accessible interface";
+            continue;
+        }
         const QString name = a->text(QAccessible::Name);
         const std::string what = where + ": " + w->metaObject()->className() + " \"" + w->objectName().toStdString()
                                  + "\" named \"" + name.toStdString() + "\"";
@@ -98,6 +117,15 @@ void checkNames(QWidget *page, const std::string &where, QSet<QString> &englishI
             EXPECT_NE(set, d->name()) << what;
             EXPECT_NE(set, d->objectName()) << what;
         }
+        if (qobject_cast<QComboBox *>(w)) {
+            // Its name is the value it shows; what it chooses is its label.
+            const QString label = labelOf(a);
+            EXPECT_FALSE(label.trimmed().isEmpty()) << what << " has no label";
+            EXPECT_NE(label, static_cast<QComboBox *>(w)->currentText()) << what;
+            EXPECT_EQ(QString(label).replace('\n', ' '), w->accessibleName()) << what;
+            EXPECT_FALSE(labels.contains(label)) << what << ": a second drop-down labelled " << label.toStdString();
+            labels.insert(label);
+        }
         if (iconOnly(w)) {
             if (japanese)
                 EXPECT_FALSE(englishIconNames.contains(name)) << what << " is still English";
@@ -106,6 +134,7 @@ void checkNames(QWidget *page, const std::string &where, QSet<QString> &englishI
         }
     }
     EXPECT_GT(controls, 0) << where;
+    return labels.values();
 }
 
 class AccessibleNames : public TuningTest {
@@ -113,14 +142,17 @@ protected:
     void SetUp() override
     {
         TuningTest::SetUp();
+        fake = testenv::installFakeFrontmost();
         LocaleSettings::setLocale(AppLocale::en);
     }
     void TearDown() override
     {
         LocaleSettings::setLocale(AppLocale::en);
+        fake.reset();
         TuningTest::TearDown();
     }
     testenv::WebServer server;
+    static inline std::shared_ptr<testenv::FakeFrontmost> fake;
 };
 
 QJsonObject pirokPort()
@@ -142,6 +174,8 @@ TEST_F(AccessibleNames, EveryFocusableControlIsNamedInBothLanguages)
         std::vector<std::pair<std::string, Set>> forms = {{"", [](QWidget *) {}}};
         // Icon buttons the page holds, in English.
         QSet<QString> icons = {};
+        // The drop-downs' labels of the first form, in English and in Japanese.
+        QStringList labelsEn = {}, labelsJa = {};
     };
     auto pirokMode = [](int mode) {
         return [mode](QWidget *page) {
@@ -165,7 +199,9 @@ TEST_F(AccessibleNames, EveryFocusableControlIsNamedInBothLanguages)
              return Shown{window, app};
          },
          {{"", [](QWidget *) {}}},
-         {"Reload"}},
+         {"Reload"},
+         {"Language/言語", "Display Mode"},
+         {"Language/言語", "Display Mode"}},
         {"Gallix settings screen, Work",
          [] {
              std::shared_ptr<screenrig::Rig> rig = screenrig::open("gallix", "std", 1);
@@ -175,7 +211,28 @@ TEST_F(AccessibleNames, EveryFocusableControlIsNamedInBothLanguages)
          [] {
              std::shared_ptr<screenrig::Rig> rig = screenrig::open("gallix", "std", 0);
              return Shown{rig, rig ? rig->stack->top() : nullptr};
-         }},
+         },
+         {{"", [](QWidget *) {}}},
+         {},
+         {"Channel", "Mode", "Keyboard Layout", "Fwd2 Sensitivity", "Fwd Sensitivity", "Left Sensitivity",
+          "Bwd Sensitivity", "Right Sensitivity"},
+         {"チャンネル", "モード", "キーボードレイアウト", "Fwd2 感度", "Fwd 感度", "Left 感度", "Bwd 感度",
+          "Right 感度"}},
+        {"channel table page",
+         [] {
+             fake->running = QStringList{"Finder", "Mail", "Safari"};
+             auto *page = new ChannelList(kPort, "tavrik-gallix");
+             Shown shown = pushed(page);
+             EXPECT_TRUE(waitFor([&] { return !page->state()->isLoading() && page->runningList()->count() == 3; }));
+             page->state()->addToListB("Mail");
+             page->state()->addToListB("Safari");
+             return shown;
+         },
+         {{"", [](QWidget *) {}}},
+         {"Reload", "Delete"},
+         {"Default", "Mail", "Safari"},
+         {"Default", "Mail", "Safari"}},
+        {"licences page", [] { return pushed(new LicencePage); }},
         {"Gallix settings screen, Pad",
          [] {
              std::shared_ptr<screenrig::Rig> rig = screenrig::open("gallix", "std", 3);
@@ -215,22 +272,92 @@ TEST_F(AccessibleNames, EveryFocusableControlIsNamedInBothLanguages)
          {{"", [](QWidget *) {}}},
          {"Back"}},
     };
+    auto sorted = [](QStringList l) {
+        l.sort();
+        return l;
+    };
     for (const Case &c : cases) {
         LocaleSettings::setLocale(AppLocale::en);
         const Shown shown = c.open();
         ASSERT_NE(shown.page, nullptr) << c.page;
+        bool first = true;
         for (const auto &[form, set] : c.forms) {
             const std::string where = c.page + (form.empty() ? "" : ", " + form);
             LocaleSettings::setLocale(AppLocale::en);
             set(shown.page);
             QSet<QString> english;
-            checkNames(shown.page, where + " (en)", english, false);
+            const QStringList labelsEn = checkNames(shown.page, where + " (en)", english, false);
             for (const QString &icon : c.icons)
                 EXPECT_TRUE(english.contains(icon)) << where << ": no icon button named " << icon.toStdString();
             // The page rebuilds itself in the other language.
             LocaleSettings::setLocale(AppLocale::ja);
-            checkNames(shown.page, where + " (ja)", english, true);
+            const QStringList labelsJa = checkNames(shown.page, where + " (ja)", english, true);
+            if (first && !c.labelsEn.isEmpty()) {
+                EXPECT_EQ(sorted(labelsEn), sorted(c.labelsEn)) << where;
+                EXPECT_EQ(sorted(labelsJa), sorted(c.labelsJa)) << where;
+            }
+            first = false;
         }
         LocaleSettings::setLocale(AppLocale::en);
+    }
+}
+
+// The busy overlay takes the keyboard: while it shows, it is a named busy
+// indicator in the tree; hidden, it is neither shown nor busy.
+TEST_F(AccessibleNames, TheBusyOverlayIsABusyIndicatorWhileItShows)
+{
+    QWidget host;
+    host.resize(400, 300);
+    auto *overlay = new OverlayLoading(&host);
+    host.show();
+    QAccessibleInterface *tree = QAccessible::queryAccessibleInterface(&host);
+    ASSERT_NE(tree, nullptr);
+    auto indicator = [&]() -> QAccessibleInterface * {
+        for (int i = 0; i < tree->childCount(); ++i)
+            if (QAccessibleInterface *c = tree->child(i); c && c->object() == overlay)
+                return c;
+        return nullptr;
+    };
+    const struct {
+        const char *what;
+        std::function<void()> set;
+        bool shown;
+        QString name, value;
+    } cases[] = {
+        {"turning", [&] { overlay->setState(true); }, true, "Processing...", ""},
+        {"at 43 %", [&] { overlay->setState(true, 43.0, std::nullopt, QStringLiteral("Writing")); }, true, "Writing",
+         "43%"},
+        {"hidden", [&] { overlay->setState(false); }, false, "", ""},
+    };
+    for (const auto &c : cases) {
+        c.set();
+        QAccessibleInterface *a = indicator();
+        ASSERT_NE(a, nullptr) << c.what;
+        EXPECT_EQ(a->role(), QAccessible::ProgressBar) << c.what;
+        EXPECT_EQ(a->state().busy, c.shown) << c.what;
+        EXPECT_EQ(a->state().invisible, !c.shown) << c.what;
+        if (c.shown) {
+            EXPECT_EQ(a->text(QAccessible::Name), c.name) << c.what;
+            EXPECT_EQ(a->text(QAccessible::Value), c.value) << c.what;
+            EXPECT_FALSE(a->text(QAccessible::Description).isEmpty()) << c.what;
+        }
+    }
+    LocaleSettings::setLocale(AppLocale::ja);
+    overlay->setState(true);
+    EXPECT_EQ(indicator()->text(QAccessible::Description), QStringLiteral("処理中"));
+}
+
+// The "Save as" field is named by its prompt, in the language it is shown in.
+TEST_F(AccessibleNames, TheSaveAsFieldIsNamedByItsPrompt)
+{
+    for (AppLocale locale : {AppLocale::en, AppLocale::ja}) {
+        LocaleSettings::setLocale(locale);
+        const QString prompt = currentStrings().main2().inputFileName();
+        TextEditingDialog dialog(QStringLiteral("preset"), prompt);
+        dialog.show();
+        QAccessibleInterface *field = QAccessible::queryAccessibleInterface(dialog.field());
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->text(QAccessible::Name), prompt);
+        EXPECT_EQ(labelOf(field), prompt);
     }
 }

@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QHoverEvent>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -22,6 +25,7 @@
 #include "i18n/locale_settings.h"
 #include "later_pages.h"
 #include "support/capture.h"
+#include "support/contrast.h"
 #include "support/fake_frontmost.h"
 #include "support/shell_rig.h"
 #include "support/test_env.h"
@@ -359,3 +363,44 @@ TEST_F(ControlPage, TheMakersGiveTheRealPages)
 }
 
 } // namespace
+
+// In both looks the reload icon stays readable under the pointer, and the
+// tick of "Enable Auto Channel" stands out from its box.
+TEST_F(ChannelPage, TheReloadIconAndTheTickAreReadableInBothLooks)
+{
+    open();
+    for (int mode : {0, 1}) {
+        setDisplayMode(mode);
+        testenv::spin(20);
+        QToolButton *reload = page->reloadButton();
+        // Under the pointer: the style draws its hover panel.
+        QTest::mouseMove(reload, reload->rect().center());
+        QHoverEvent enter(QEvent::HoverEnter, QPointF(reload->rect().center()), reload->mapToGlobal(QPointF(reload->rect().center())), QPointF(-1, -1));
+        QApplication::sendEvent(reload, &enter);
+        reload->setAttribute(Qt::WA_UnderMouse, true);
+        // The icon's own square, where its panel lies behind it.
+        QRect square(QPoint(0, 0), reload->iconSize());
+        square.moveCenter(reload->rect().center());
+        // Drawn over the page, as it shows.
+        const QRect onPage(reload->mapTo(reload->window(), square.topLeft()), square.size());
+        const contrast::Mark icon = contrast::strongestMark(reload->window()->grab(onPage).toImage());
+        reload->setAttribute(Qt::WA_UnderMouse, false);
+        QTest::mouseMove(page.get(), QPoint(1, 1));
+        EXPECT_GE(icon.ratio, 3.0) << "mode " << mode << ": icon " << std::hex << icon.strongest << " on "
+                                   << icon.background;
+
+        QCheckBox *box = page->enabledBox();
+        ASSERT_TRUE(box->isChecked());
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        // The inside of the box, where the tick is drawn.
+        const QRect inner = indicator.adjusted(2, 2, -2, -2);
+        const QImage inside =
+            box->window()->grab(QRect(box->mapTo(box->window(), inner.topLeft()), inner.size())).toImage();
+        const contrast::Mark tick = contrast::strongestMark(inside);
+        EXPECT_GE(tick.ratio, 3.0) << "mode " << mode << ": tick " << std::hex << tick.strongest << " on "
+                                   << tick.background;
+    }
+    setDisplayMode(0);
+}

@@ -14,6 +14,7 @@
 #include "device/view.h"
 #include "image_window_args.h"
 #include "main2.h"
+#include "support/focus_ring.h"
 #include "support/shell_rig.h"
 #include "support/test_env.h"
 
@@ -146,7 +147,12 @@ TEST_F(ImageWindow, WithoutASecondWindowThePictureShowsInThisOne)
     EXPECT_EQ(dialog->size(), QSize(960, 660));
     EXPECT_EQ(dialog->findChild<TN *>("fallbackTitle")->text(), QStringLiteral("TAVRIK-ROVANE - RH"));
     EXPECT_NE(dialog->findChild<ZoomPanView *>(), nullptr);
-    QTest::mouseClick(dialog->findChild<QToolButton *>("fallbackClose"), Qt::LeftButton);
+    // The close cross shows the keyboard focus on the dark bar.
+    auto *close = dialog->findChild<QToolButton *>("fallbackClose");
+    const auto [without, with] = focusring::ringPixels(close, dialog->findChild<ZoomPanView *>());
+    EXPECT_EQ(without, 0);
+    EXPECT_GT(with, 20);
+    QTest::mouseClick(close, Qt::LeftButton);
     EXPECT_FALSE(dialog->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(view->fallbackDialog(), nullptr);

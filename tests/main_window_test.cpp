@@ -2,6 +2,8 @@
 // the busy overlay, the refresh button, the logo and the side panel's links.
 #include <QDir>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QToolButton>
 #include <QTest>
@@ -449,4 +451,42 @@ TEST_F(MainWindow, AChoosersListIsAsWideAsItsBox)
     EXPECT_EQ(popup->width(), box->width());
     EXPECT_EQ(popup->mapToGlobal(QPoint(0, 0)).x(), box->mapToGlobal(QPoint(0, 0)).x());
     chooser->hidePopup();
+}
+
+// Tab from "Reload" enters the device cards scrolled out of view: the area
+// brings each control the focus lands on into sight, its ring with it.
+TEST_F(MainWindow, TheDeviceAreaScrollsTheFocusedControlIntoView)
+{
+    QJsonArray ports;
+    for (int i = 0; i < 9; ++i)
+        ports.append(port(QStringLiteral("/dev/cu.usbmodem%1").arg(1101 + i), device("tavrik-gallix", 3, 0)));
+    open(ports);
+    ASSERT_TRUE(waitFor([&] { return state()->cards().size() == 9 && allIdentified(); }));
+    testenv::spin(50);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QScrollArea *area = app->deviceArea();
+    ASSERT_GT(area->verticalScrollBar()->maximum(), 0);
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+
+    auto *reload = app->findChild<QPushButton *>(QStringLiteral("refreshButton"));
+    ASSERT_NE(reload, nullptr);
+    reload->setFocus(Qt::TabFocusReason);
+    for (int press = 1; press <= 6; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr) << press;
+        if (!area->widget()->isAncestorOf(focused))
+            continue; // the side panel
+        const QRect shown(focused->mapTo(area->viewport(), QPoint(0, 0)), focused->size());
+        EXPECT_TRUE(area->viewport()->rect().contains(shown))
+            << "Tab " << press << ": " << focused->metaObject()->className() << " \""
+            << focused->objectName().toStdString() << "\" at " << shown.y() << " in a viewport of "
+            << area->viewport()->height();
+    }
+    // The first Tab from "Reload" went into the area.
+    reload->setFocus(Qt::TabFocusReason);
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    QTest::keyClick(reload, Qt::Key_Tab);
+    EXPECT_TRUE(area->widget()->isAncestorOf(QApplication::focusWidget()));
 }

@@ -10,6 +10,7 @@
 #include "common/widget/slider_debounce.h"
 #include "common/widget/tick_box.h"
 #include "common/widget/tn.h"
+#include "device/device_registry.h"
 #include "device/mouseCursorSetting.h"
 #include "device/mouse_cursor_setting_state.h"
 #include "i18n/locale_settings.h"
@@ -356,4 +357,30 @@ TEST_F(MousePageTest, SlidersGetTheirFullTrackAndHandle)
         EXPECT_GE(s->slider()->width(), 150) << name;
         EXPECT_GE(s->slider()->height(), 20) << name;
     }
+}
+
+// The Sundra2 starts without a value for "tiltVel" (only its channel read
+// brings one): Tilt Amount still shows value + 1 of where its slider stands,
+// as Scroll Amount does with its start value, and follows the map once written.
+TEST_F(MousePageTest, Sundra2TiltAmountShowsItsValueBeforeTheChannelReadBringsOne)
+{
+    load(devicePort("tavrik-sundra2"));
+    auto params = std::make_shared<ParamMap>(DeviceRegistry::get("tavrik-sundra2")->defaultParams);
+    ASSERT_FALSE(params->contains("tiltVel"));
+    ASSERT_EQ(params->value("wheelVel"), 0);
+    auto page = open("tavrik-sundra2", params);
+    EXPECT_EQ(page->valueText("wheelVel")->text(), "1");
+    EXPECT_EQ(page->valueText("tiltVel")->text(), "1");
+    EXPECT_EQ(page->slider("tiltVel")->shownValue(), 0);
+
+    QTest::mouseClick(page->slider("tiltVel")->plusButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return commands().size() == 2; }));
+    EXPECT_EQ(commands(), (QStringList{"01161;", "complete;"}));
+    EXPECT_EQ(params->value("tiltVel"), 1);
+    EXPECT_EQ(page->valueText("tiltVel")->text(), "2");
+
+    // A value the channel read brought shows as such.
+    params->insert("tiltVel", 255);
+    page = open("tavrik-sundra2", params);
+    EXPECT_EQ(page->valueText("tiltVel")->text(), "256");
 }

@@ -11,6 +11,7 @@
 #include "i18n/locale_settings.h"
 #include "stick_adjust_state.h"
 #include "stkAdjust.h"
+#include "support/focus_ring.h"
 #include "support/tuning_rig.h"
 
 using namespace tuning;
@@ -356,6 +357,13 @@ TEST_F(StickPageTest, DuringTheRecordingTheKeysStartNothingElse)
     EXPECT_EQ(focus, page->rangeStatus()) << focus->metaObject()->className() << " " << focus->objectName().toStdString();
     EXPECT_EQ(qobject_cast<QAbstractButton *>(focus), nullptr);
     EXPECT_TRUE(QAccessible::queryAccessibleInterface(focus)->text(QAccessible::Name).startsWith(t().stk().rangeRotateNow()));
+    // It shows that it holds the focus, in both looks.
+    for (int mode : {1, 0}) {
+        setDisplayMode(mode);
+        const auto [without, with] = focusring::ringPixels(page->rangeStatus(), page->calibrationButton());
+        EXPECT_GT(with, without + 20) << "mode " << mode;
+    }
+    ASSERT_EQ(QApplication::focusWidget(), page->rangeStatus());
 
     // The keys a user presses again, meant for the recording.
     for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})

@@ -196,8 +196,13 @@ void MouseCursorSetting::refresh()
         h.label->set(textOf(h.key), 16, 700, labelColor());
     for (const SliderRow &s : sliders_) {
         s.label->set(s.prefix + textOf(s.labelKey), kTextSize, 400, labelColor());
+        // A name the map does not hold yet (the Sundra2 has no start value
+        // for "tiltVel"; only its channel read brings one) shows the text of
+        // where its slider stands, its lower end, as the sliders with a start
+        // value of 0 do.
         const std::optional<int> v = params.value(s.name);
-        s.value->set(v ? s.valueText(*v) : QString(), kTextSize, 400, labelColor());
+        const std::optional<int> shown = v ? v : s.slider ? std::optional<int>(0) : std::nullopt;
+        s.value->set(shown ? s.valueText(*shown) : QString(), kTextSize, 400, labelColor());
         if (s.slider) {
             s.slider->setAccessibleName(s.label->text());
             s.slider->slider()->setAccessibleName(s.label->text());

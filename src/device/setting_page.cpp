@@ -636,7 +636,6 @@ QWidget *SettingPage::buildConditionPanel()
             },
             name, {}, std::nullopt, true, this);
         d->setObjectName(name);
-        d->setAccessibleName(name);
         return d;
     };
 
@@ -774,8 +773,8 @@ void SettingPage::fillConditionPanel(const SettingPageModel &m)
     }
     channelLabel_->set(textOf(QStringLiteral("main2.channel")), 14, 700, headingColor());
     modeLabel_->set(textOf(QStringLiteral("main2.mode")), 14, 700, headingColor());
-    channel_->setAccessibleName(channelLabel_->text());
-    mode_->setAccessibleName(modeLabel_->text());
+    channel_->setLabel(channelLabel_);
+    mode_->setLabel(modeLabel_);
     channel_->setItems(m.channels);
     channel_->setValue(entryAt(m.channels, paramOf(m, "channel")));
     const bool hasModes = !m.modes.isEmpty();
@@ -799,7 +798,7 @@ void SettingPage::fillConditionPanel(const SettingPageModel &m)
     swatch_->setColor(QColor(rgb[0], rgb[1], rgb[2]));
 
     keyboardLabel_->set(textOf(QStringLiteral("main2.keyboardLayout")), 14, 700, headingColor());
-    keyboard_->setAccessibleName(keyboardLabel_->text());
+    keyboard_->setLabel(keyboardLabel_);
     swatch_->setAccessibleName(ledLabel_->text());
     for (size_t i = 0; i < leds_.size(); ++i)
         leds_[i]->slider()->setAccessibleName(ledLabel_->text() + QLatin1Char(' ') + QLatin1Char("RGB"[i]));
@@ -864,7 +863,7 @@ QWidget *SettingPage::makeNode(const AreaNode &n, QWidget *parent)
             },
             n.id, n.items, entryAt(n.items, n.index), false, parent);
         d->setObjectName(n.id);
-        d->setAccessibleName(n.name);
+        d->setLabel(n.name);
         if (n.width > 0)
             d->setFixedWidth(n.width);
         else
@@ -932,8 +931,7 @@ void SettingPage::updateNode(const AreaNode &n, size_t &leaf)
     }
     case AreaNode::Kind::Dropdown:
         static_cast<DropdownItem *>(w)->setValue(entryAt(n.items, n.index));
-        if (w->accessibleName() != n.name)
-            w->setAccessibleName(n.name);
+        static_cast<DropdownItem *>(w)->setLabel(n.name);
         break;
     case AreaNode::Kind::Text:
         static_cast<TN *>(w)->set(n.id, n.fontSize, n.fontWeight, headingColor());

@@ -271,8 +271,9 @@ QWidget *TwoBankView::labelled(const QString &label, QWidget *control)
     auto *text = heading(label);
     row->addWidget(text);
     row->addWidget(control);
-    if (auto *dd = qobject_cast<DropdownItem *>(control))
-        dd->setAccessibleName(QString(label).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    // One named more fully than its label (a sensitivity) keeps that name.
+    if (auto *dd = qobject_cast<DropdownItem *>(control); dd && dd->accessibleName().isEmpty())
+        dd->setLabel(text);
     return w;
 }
 
@@ -356,7 +357,7 @@ QWidget *TwoBankView::padPanel(const QStringList &stickItems)
     col->setContentsMargins(0, 0, 0, 0);
     col->addWidget(heading(textOf(QStringLiteral("main2.stickEmulation"))));
     DropdownItem *stick = choice(QStringLiteral("stick"), stickItems, QStringLiteral("stickMode"), twobankchoice::stick());
-    stick->setAccessibleName(textOf(QStringLiteral("main2.stickEmulation")));
+    stick->setLabel(textOf(QStringLiteral("main2.stickEmulation")));
     col->addWidget(stick);
     col->addWidget(key(QStringLiteral("P1"), keycolor::pink(), 140, 35));
     col->addStretch(1);
@@ -384,7 +385,7 @@ QWidget *TwoBankView::sensePanel(const QString &kind)
         static const QMap<QString, QString> keyOf = {{"senseFwd2", "Fwd2"}, {"senseFwd", "Fwd"},
                                                      {"senseLeft", "Left"}, {"senseBwd", "Bwd"},
                                                      {"senseRight", "Right"}};
-        d->setAccessibleName(keyOf.value(name) + QLatin1Char(' ') + title);
+        d->setLabel(keyOf.value(name) + QLatin1Char(' ') + title);
         return d;
     };
     if (game || kind == QLatin1String("work")) {
@@ -418,7 +419,7 @@ QWidget *TwoBankView::sensePanel(const QString &kind)
                           : Rows{{"X ", "senseFwd"}, {"Y ", "senseLeft"}, {"Z ", "senseBwd"}, {"Rz", "senseRight"}};
     for (const auto &[label, name] : rows) {
         DropdownItem *d = choice(name, arraySensitivity(), name, twobankchoice::sense());
-        d->setAccessibleName(label.trimmed() + QLatin1Char(' ') + title);
+        d->setLabel(label.trimmed() + QLatin1Char(' ') + title);
         col->addWidget(labelled(label, d));
     }
     col->addStretch(1);

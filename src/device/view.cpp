@@ -111,6 +111,14 @@ void DeviceView::showFallback()
     close->setIcon(glyphIcon(0xF00D, GlyphStyle::solid, 18, Qt::white));
     close->setIconSize(QSize(18, 18));
     close->setCursor(Qt::PointingHandCursor);
+    // The style's own focus frame does not show on the dark bar: a ring of the
+    // primary colour does, as on the other buttons.
+    close->setStyleSheet(QStringLiteral("QToolButton#fallbackClose { background: transparent;"
+                                        " border: 2px solid transparent; border-radius: 6px; }"
+                                        "QToolButton#fallbackClose:hover { background: rgba(255, 255, 255, 30); }"
+                                        "QToolButton#fallbackClose:pressed { background: rgba(255, 255, 255, 60); }"
+                                        "QToolButton#fallbackClose:focus { border: 2px solid %1; }")
+                             .arg(cssColor(AppTheme::primaryButtonColor())));
     QLabel *title = nullptr;
     QWidget *bar = makeTitleBar(panel, QColor::fromRgba(0xFF212121), 48, close, state_->windowTitle(), 16, &title);
     title->setObjectName(QStringLiteral("fallbackTitle"));

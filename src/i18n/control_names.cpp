@@ -17,5 +17,7 @@ QString reload() { return pick(QStringLiteral("Reload"), QStringLiteral("リロ�
 QString decrease() { return pick(QStringLiteral("Decrease"), QStringLiteral("減らす")); }
 QString increase() { return pick(QStringLiteral("Increase"), QStringLiteral("増やす")); }
 QString close() { return pick(QStringLiteral("Close"), QStringLiteral("閉じる")); }
+QString licences() { return pick(QStringLiteral("Licences"), QStringLiteral("ライセンス")); }
+QString busy() { return pick(QStringLiteral("Busy"), QStringLiteral("処理中")); }
 
 } // namespace controlnames

@@ -10,5 +10,7 @@ QString reload();   // the buttons that fetch a list anew
 QString decrease(); // a slider's minus step
 QString increase(); // a slider's plus step
 QString close();    // a panel's close cross
+QString licences(); // the about page's list of licences
+QString busy();     // the busy overlay, when it shows no message of its own
 
 } // namespace controlnames

@@ -1,4 +1,5 @@
 #include "common/widget/base_frame.h"
+#include "common/widget/focus_in_view.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -63,6 +64,7 @@ BaseFrame::BaseFrame(const QString &title, QWidget *body, QWidget *floatingActio
     scroll_->setWidgetResizable(false);
     scroll_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     styleScrollBars(scroll_);
+    keepFocusInView(scroll_);
     // The body is no tab stop of its own (it could show no focus); it still
     // scrolls to whichever control inside takes the focus.
     scroll_->setFocusPolicy(Qt::NoFocus);

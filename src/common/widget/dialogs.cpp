@@ -220,6 +220,9 @@ TextEditingDialog::TextEditingDialog(const QString &initialText, const QString &
             .arg(cssColor(AppTheme::fieldTextColor()), cssColor(AppTheme::fieldUnderlineColor()),
                  cssColor(AppTheme::fieldFocusColor())));
     field_->installEventFilter(this);
+    // The field is named by the prompt above it.
+    label_->setBuddy(field_);
+    field_->setAccessibleName(QString(label).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     cl->addWidget(label_);
     cl->addWidget(field_);
     cl->addStretch(1);

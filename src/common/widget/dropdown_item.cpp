@@ -1,6 +1,8 @@
 #include "common/widget/dropdown_item.h"
 
 #include <QAbstractItemView>
+#include <QEvent>
+#include <QLabel>
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
@@ -34,6 +36,41 @@ DropdownItem::DropdownItem(Callback onChanged, const QString &name, const QStrin
     setItems(items);
     applyTheme();
     onDisplayModeChanged(this, [this] { applyTheme(); });
+}
+
+DropdownItem::~DropdownItem() { delete hiddenLabel_; }
+
+void DropdownItem::setLabel(QLabel *beside)
+{
+    delete hiddenLabel_;
+    beside->setBuddy(this);
+    const QString text = QString(beside->text()).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (accessibleName() != text)
+        setAccessibleName(text);
+}
+
+void DropdownItem::setLabel(const QString &text)
+{
+    if (!hiddenLabel_) {
+        hiddenLabel_ = new QLabel(parentWidget());
+        hiddenLabel_->setObjectName(QStringLiteral("dropdownLabel"));
+        hiddenLabel_->hide();
+        hiddenLabel_->setBuddy(this);
+    }
+    if (hiddenLabel_->text() != text)
+        hiddenLabel_->setText(text);
+    if (accessibleName() != text)
+        setAccessibleName(text);
+}
+
+bool DropdownItem::event(QEvent *event)
+{
+    // A layout moves the drop-down into its box: the hidden label goes along.
+    if (event->type() == QEvent::ParentChange && hiddenLabel_ && hiddenLabel_->parentWidget() != parentWidget()) {
+        hiddenLabel_->setParent(parentWidget());
+        hiddenLabel_->hide();
+    }
+    return QComboBox::event(event);
 }
 
 void DropdownItem::setItems(const QStringList &items)

@@ -3,9 +3,12 @@
 // it: a choice is handed to onChanged with the drop-down's name, and stays
 // shown only when the owner stores it and sets the new value.
 #include <QComboBox>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <optional>
+
+class QLabel;
 
 class DropdownItem : public QComboBox {
     Q_OBJECT
@@ -16,6 +19,15 @@ public:
 
     DropdownItem(Callback onChanged, const QString &name, const QStringList &items,
                  std::optional<QString> value, bool underline = false, QWidget *parent = nullptr);
+    ~DropdownItem() override;
+
+    // What the drop-down chooses, for a screen reader. Qt on Linux names a
+    // drop-down by the value it shows and hears its label through a relation,
+    // so both forms set the accessible name (heard while it is blank) and a
+    // label relation. A label standing beside it (in the same parent) becomes
+    // its buddy; where no text stands beside it a hidden label carries the text.
+    void setLabel(QLabel *beside);
+    void setLabel(const QString &text);
 
     // The fields, each updated in place by a rebuild of the owner.
     void setOnChanged(Callback onChanged) { onChanged_ = std::move(onChanged); }
@@ -45,6 +57,7 @@ public:
     void showPopup() override;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
@@ -59,4 +72,6 @@ private:
     bool underline_;
     QString lastChosen_;
     QColor textColor_, arrowColor_, lineColor_, listColor_;
+    // The hidden label: a sibling, so that Qt reports it as the label.
+    QPointer<QLabel> hiddenLabel_;
 };

@@ -1,5 +1,7 @@
 #include "common/widget/overlay_loading.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
@@ -12,10 +14,47 @@
 #include "common/theme.h"
 #include "common/widget/log_export.h"
 #include "common/widget/tn.h"
+#include "i18n/control_names.h"
 
 namespace {
 constexpr int kTapsToExport = 5;
 const QColor kWhite = QColor::fromRgba(themecolor::white);
+
+// While it shows, the layer is a busy indicator named by its message, so a
+// screen reader can tell why the keys do nothing.
+class OverlayAccessible : public QAccessibleWidget {
+public:
+    explicit OverlayAccessible(OverlayLoading *overlay) : QAccessibleWidget(overlay, QAccessible::ProgressBar) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto *o = static_cast<const OverlayLoading *>(widget());
+        switch (t) {
+        case QAccessible::Name:
+            return o->messageLabel()->text();
+        case QAccessible::Description:
+            return controlnames::busy();
+        case QAccessible::Value:
+            return o->ring()->isDeterminate() ? o->ring()->percentText() : QString();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.busy = static_cast<const OverlayLoading *>(widget())->isLoading() && !s.invisible;
+        return s;
+    }
+};
+
+QAccessibleInterface *overlayAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("OverlayLoading") && object && object->isWidgetType())
+        return new OverlayAccessible(static_cast<OverlayLoading *>(object));
+    return nullptr;
+}
 } // namespace
 
 ProgressRing::ProgressRing(QWidget *parent)
@@ -84,6 +123,11 @@ OverlayLoading::OverlayLoading(QWidget *host)
     : QWidget(host), host_(host), ring_(new ProgressRing(this)),
       message_(new TN({}, 25, 500, kWhite, this)), elapsed_(new TN({}, 16, 400, kWhite, this))
 {
+    static const bool factory = [] {
+        QAccessible::installFactory(overlayAccessible);
+        return true;
+    }();
+    Q_UNUSED(factory);
     auto *column = new QVBoxLayout(this);
     column->setAlignment(Qt::AlignCenter);
     column->setSpacing(0);
@@ -114,18 +158,25 @@ void OverlayLoading::setState(bool isLoading, std::optional<double> progress,
 
 void OverlayLoading::setLoading(bool isLoading)
 {
+    const bool changed = loading_ != isLoading;
     loading_ = isLoading;
     if (!isLoading) {
         tapCount_ = 0;
         hide();
         qApp->removeEventFilter(this);
-        return;
+    } else {
+        setGeometry(host_->rect());
+        raise();
+        show();
+        // The keyboard too: a covered button with focus must not start a second operation.
+        qApp->installEventFilter(this);
     }
-    setGeometry(host_->rect());
-    raise();
-    show();
-    // The keyboard too: a covered button with focus must not start a second operation.
-    qApp->installEventFilter(this);
+    if (changed && QAccessible::isActive()) {
+        QAccessible::State busy;
+        busy.busy = true;
+        QAccessibleStateChangeEvent change(this, busy);
+        QAccessible::updateAccessibility(&change);
+    }
 }
 
 void OverlayLoading::setProgress(std::optional<double> progress) { ring_->setProgress(progress); }
