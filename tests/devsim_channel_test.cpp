@@ -67,7 +67,10 @@ protected:
         x.written = SP(sp_nonblocking_write)(p, command.constData(), size_t(command.size()));
         QElapsedTimer t;
         t.start();
-        while (mode != SP_MODE_WRITE && t.elapsed() < listenMs && (until < 0 || x.text().size() < until)) {
+        // Looks at least once, however late this thread runs: a reply due at once is always taken.
+        for (bool first = true; mode != SP_MODE_WRITE && (first || t.elapsed() < listenMs)
+                                && (until < 0 || x.text().size() < until);
+             first = false) {
             const int n = SP(sp_input_waiting)(p);
             if (n > 0) {
                 QByteArray block(n, '\0');
