@@ -343,7 +343,8 @@ TEST_F(Writes, StatusTimersAreNeverCancelled)
     // Due after the first message's timer and before the second's: timers
     // fire in the order they fall due however late the loop runs.
     std::optional<QString> atGuard;
-    QTimer::singleShot(1500, Qt::PreciseTimer, s.get(), [&] { atGuard = s->statusText(); });
+    QObject guard; // ends the timer with the test
+    QTimer::singleShot(1500, Qt::PreciseTimer, &guard, [&] { atGuard = s->statusText(); });
     s->textUpdate("second", 10);
     QTRY_VERIFY_WITH_TIMEOUT(atGuard.has_value(), 20000);
     EXPECT_EQ(*atGuard, QString()) << "cleared by the first message's timer";

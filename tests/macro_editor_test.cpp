@@ -875,7 +875,8 @@ TEST_F(Editor, AnOlderTimerClearsANewerMessage)
     // Due after the first message's timer and before the second's: timers
     // fire in the order they fall due however late the loop runs.
     std::optional<QString> atThree;
-    QTimer::singleShot(3000, Qt::PreciseTimer, page, [&] { atThree = state().statusText(); });
+    QObject guard; // ends the timer with the test
+    QTimer::singleShot(3000, Qt::PreciseTimer, &guard, [&] { atThree = state().statusText(); });
     state().textUpdate("second", 5);
     settle();
     EXPECT_EQ(status(), "second");

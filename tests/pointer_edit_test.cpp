@@ -117,11 +117,12 @@ TEST_F(PointerEditTest, TheFirstPressesDelayClearsTheSecondDone)
     PageState *state = page->state().get();
     std::optional<QString> atGuard;
     bool guardStarted = false;
-    QObject::connect(state, &PageState::changed, page.get(), [&, state] {
+    QObject guard; // ends the watch and its timer with the test
+    QObject::connect(state, &PageState::changed, &guard, [&, state] {
         if (guardStarted || state->statusText() != "Done.")
             return;
         guardStarted = true;
-        QTimer::singleShot(2400, Qt::PreciseTimer, page.get(), [&, state] { atGuard = state->statusText(); });
+        QTimer::singleShot(2400, Qt::PreciseTimer, &guard, [&, state] { atGuard = state->statusText(); });
     });
     QTest::mouseClick(page->modifyButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return commands().size() == 4; }));
