@@ -1,7 +1,7 @@
 // The channel-settings core's writes, as the device receives them: keys, the
 // all-key clear, mode, LED colour, keyboard layout and the parameter writer;
 // the key button's road; the status line's timers.
-#include <QElapsedTimer>
+#include <QTimer>
 
 #include "common/const/key_catalogue.h"
 #include "device/quimbelSetting.h"
@@ -10,7 +10,6 @@
 #include "device/wenloSetting.h"
 #include "support/channel_rig.h"
 #include "support/qtry.h"
-#include "support/time_bounds.h"
 
 namespace {
 
@@ -340,15 +339,15 @@ TEST_F(Writes, StatusTimersAreNeverCancelled)
 {
     const auto s = stateOn<Sundra2ViewState>("tavrik-sundra2", 9, 4, 0);
     tavrik::setDelayScale(0.2); // five seconds are one
-    QElapsedTimer t;
-    t.start();
     s->textUpdate("first", 5);
-    testenv::spin(600);
-    s->textUpdate("second", 5);
-    QTRY_VERIFY_WITH_TIMEOUT(s->statusText().isEmpty(), 5000);
-    // Cleared by the first message's timer, before the second's own would end.
-    EXPECT_GE(t.elapsed(), 1000);
-    EXPECT_LT(t.elapsed(), 600 + 1000 + testenv::kSlowRunMs);
+    // Due after the first message's timer and before the second's: timers
+    // fire in the order they fall due however late the loop runs.
+    std::optional<QString> atGuard;
+    QObject guard; // ends the timer with the test
+    QTimer::singleShot(1500, Qt::PreciseTimer, &guard, [&] { atGuard = s->statusText(); });
+    s->textUpdate("second", 10);
+    QTRY_VERIFY_WITH_TIMEOUT(atGuard.has_value(), 20000);
+    EXPECT_EQ(*atGuard, QString()) << "cleared by the first message's timer";
 }
 
 TEST_F(Writes, ClosedScreenUnderAStatusTimer)

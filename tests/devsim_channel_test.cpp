@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -25,6 +26,23 @@ const char *kConfig = R"({"ports": [
   {"name": "/dev/cu.usbmodemPIROK", "product": "Arduino Leonardo",
    "device": {"id": "tavrik-pirok", "addressWidth": 3}}
 ]})";
+
+// The same ports, each device sending a reply's later blocks only once the
+// block before was read: a reader then sees every block the device made, apart.
+QByteArray blocksApart(const char *config)
+{
+    QJsonObject root = QJsonDocument::fromJson(config).object();
+    QJsonArray ports = root.value("ports").toArray();
+    for (QJsonValueRef p : ports) {
+        QJsonObject port = p.toObject();
+        QJsonObject device = port.value("device").toObject();
+        device["blocksApart"] = true;
+        port["device"] = device;
+        p = port;
+    }
+    root["ports"] = ports;
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
 
 class DevsimChannel : public DevsimPortTest {
 protected:
@@ -49,7 +67,10 @@ protected:
         x.written = SP(sp_nonblocking_write)(p, command.constData(), size_t(command.size()));
         QElapsedTimer t;
         t.start();
-        while (mode != SP_MODE_WRITE && t.elapsed() < listenMs && (until < 0 || x.text().size() < until)) {
+        // Looks at least once, however late this thread runs: a reply due at once is always taken.
+        for (bool first = true; mode != SP_MODE_WRITE && (first || t.elapsed() < listenMs)
+                                && (until < 0 || x.text().size() < until);
+             first = false) {
             const int n = SP(sp_input_waiting)(p);
             if (n > 0) {
                 QByteArray block(n, '\0');
@@ -100,19 +121,15 @@ TEST_F(DevsimChannel, RegistersAndTheChannelDump)
 TEST_F(DevsimChannel, DumpComesInBlocksOfTheConfiguredSize)
 {
     ASSERT_TRUE(client().setDevice(kWenlo, QJsonDocument::fromJson(R"({"id": "tavrik-wenlo",
-        "keyCount": 32, "channelCount": 4, "dumpBlockBytes": 64, "dumpGapMs": 25})").object()));
+        "keyCount": 32, "channelCount": 4, "dumpBlockBytes": 64, "dumpGapMs": 25, "blocksApart": true})").object()));
     const QByteArray expected = dumpLines(0, {}, 32).replace("\n", "\r\n");
     const Exchange dump = exchange(kWenlo, "channel01;", 20000, SP_MODE_READ_WRITE, expected.size());
     EXPECT_EQ(dump.text(), expected);
-    // A slow reader may take several blocks at once, but each block ends at a
-    // multiple of 64 bytes (the last at the dump's end), and about 2 s of gaps
-    // are never read as one.
-    EXPECT_GT(dump.blocks.size(), 1);
-    qsizetype at = 0;
-    for (const QByteArray &b : dump.blocks) {
-        at += b.size();
-        EXPECT_TRUE(at % 64 == 0 || at == expected.size()) << "a block ends at " << at;
-    }
+    // Blocks of 64 bytes, the last one shorter.
+    QList<QByteArray> blocks;
+    for (qsizetype at = 0; at < expected.size(); at += 64)
+        blocks << expected.mid(at, 64);
+    EXPECT_EQ(dump.blocks, blocks);
 }
 
 TEST_F(DevsimChannel, SetPresetCopiesTheStoredImageIntoTheCurrentChannel)
@@ -168,18 +185,9 @@ TEST_F(DevsimChannel, ReplyScriptsApplyTheNextNTimes)
         {"flood in blocks", kWenlo, R"({"command": "version;", "flood": 9, "blockBytes": 4, "gapMs": 15})", "version;",
          {{"12\n1", "2\n12", "\n"}}},
     };
-    // The block boundaries a reader saw: a slow one may see two blocks as one,
-    // never a block split where the device made none.
-    auto ends = [](const QList<QByteArray> &blocks) {
-        QList<qsizetype> out;
-        qsizetype at = 0;
-        for (const QByteArray &b : blocks)
-            out << (at += b.size());
-        return out;
-    };
     for (const Case &c : cases) {
         ASSERT_TRUE(client().reset());
-        ASSERT_TRUE(client().loadConfig(QByteArray(kConfig)));
+        ASSERT_TRUE(client().loadConfig(blocksApart(kConfig)));
         ASSERT_TRUE(client().addScript(c.port, QByteArray(c.script))) << client().lastError().toStdString();
         for (int i = 0; i < c.expected.size(); ++i) {
             const QByteArray expected = c.expected[i].join();
@@ -187,9 +195,7 @@ TEST_F(DevsimChannel, ReplyScriptsApplyTheNextNTimes)
             const Exchange x = expected.isEmpty() ? exchange(c.port, c.command)
                                                   : exchange(c.port, c.command, 20000, SP_MODE_READ_WRITE,
                                                              expected.size());
-            EXPECT_EQ(x.text(), expected) << c.name << " exchange " << i;
-            for (qsizetype end : ends(x.blocks))
-                EXPECT_TRUE(ends(c.expected[i]).contains(end)) << c.name << " exchange " << i << ": a block ends at " << end;
+            EXPECT_EQ(x.blocks, c.expected[i]) << c.name << " exchange " << i;
         }
     }
 }

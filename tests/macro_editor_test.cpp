@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -915,14 +916,18 @@ TEST_F(Editor, AnOlderTimerClearsANewerMessage)
     QElapsedTimer t;
     t.start();
     state().textUpdate("first", 1);
-    testenv::spin(300);
-    const qint64 secondAt = t.elapsed();
+    // Due after the first message's timer and before the second's: timers
+    // fire in the order they fall due however late the loop runs.
+    std::optional<QString> atThree;
+    QObject guard; // ends the timer with the test
+    QTimer::singleShot(3000, Qt::PreciseTimer, &guard, [&] { atThree = state().statusText(); });
     state().textUpdate("second", 5);
     settle();
     EXPECT_EQ(status(), "second");
     QTRY_COMPARE_WITH_TIMEOUT(status(), QString(), 8000);
     EXPECT_GE(t.elapsed(), 990);
-    EXPECT_LT(t.elapsed(), secondAt + 5000) << "cleared by the first message's timer";
+    QTRY_VERIFY_WITH_TIMEOUT(atThree.has_value(), 8000);
+    EXPECT_EQ(*atThree, QString()) << "cleared by the first message's timer";
 }
 
 // ---------------------------------------------------------------- writing from the page

@@ -724,14 +724,18 @@ TEST_F(MultiChannel, GallixReplayOnChannelSixWritesKeysThenTheChainTwoHundredApa
                              {"03584;", "complete;"}, {"03636;", "complete;"}, {"03592;", "complete;"},
                              {"03620;", "complete;"}, {"03501;", "complete;"}, {"035210;", "ledColor;"},
                              {"035320;", "ledColor;"}, {"035430;", "ledColor;"}});
-    // Each chain start 200 ms after the one before.
+    // Each chain start 200 ms after the one before. A step's write may come
+    // late, which shortens the next gap, so each is bounded from below by the
+    // last key write, after which the steps begin: step i starts 200 ms x i later.
+    const QList<devsim::Event> writes = sim().events(G, "write");
+    ASSERT_EQ(writes.at(220).text, w.at(220));
     QList<double> starts;
-    for (const devsim::Event &e : sim().events(G, "write"))
+    for (const devsim::Event &e : writes)
         if (e.text.startsWith("03"))
             starts << e.time;
     ASSERT_EQ(starts.size(), 11);
     for (int i = 1; i < 11; ++i) {
-        EXPECT_GE(starts[i] - starts[i - 1], 195) << i;
+        EXPECT_GE(starts[i] - writes.at(220).time, 200.0 * i - 1) << i;
         EXPECT_LT(starts[i] - starts[i - 1], 1200 + testenv::kSlowRunMs) << i;
     }
     EXPECT_EQ(g->keys()->value("6"), "L-Shift + a");
@@ -921,15 +925,18 @@ TEST_F(MultiChannel, GallixChainSkipsIndicesOutsideTheirLists)
     EXPECT_EQ(g->params()->value("senseLeft"), 255);
     EXPECT_EQ(g->params()->value("stickMode"), 3);
     // Skipped steps keep their pauses (200 ms scaled by 0.25): senseRight is
-    // step 4, rotation step 7, ledR step 9.
+    // step 4, rotation step 7, ledR step 9. Step n writes at least n - 1
+    // pauses after the last key write, which a late step before it cannot shorten.
     auto timeOfWrite = [](const QString &text) {
         for (const devsim::Event &e : sim().events(G, "write"))
             if (e.text == text)
                 return e.time;
         return -1.0;
     };
-    EXPECT_GE(timeOfWrite("01121;") - timeOfWrite("01088;"), 3 * 50 - 2);
-    EXPECT_GE(timeOfWrite("0102200;") - timeOfWrite("01121;"), 2 * 50 - 2);
+    const double lastKey = sim().events(G, "write").at(220).time;
+    EXPECT_GE(timeOfWrite("01088;") - lastKey, 3 * 50 - 1);
+    EXPECT_GE(timeOfWrite("01121;") - lastKey, 6 * 50 - 1);
+    EXPECT_GE(timeOfWrite("0102200;") - lastKey, 8 * 50 - 1);
     EXPECT_EQ(status, "Preset file loaded.");
 }
 

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "common/widget/dialogs.h"
 #include "common/widget/dropdown_item.h"
@@ -110,14 +111,26 @@ TEST_F(PointerEditTest, TheFirstPressesDelayClearsTheSecondDone)
     QElapsedTimer first;
     first.start();
     testenv::spin(1200);
+    // From the second press on, a timer due after the first press's delay and
+    // before the second's: timers fire in the order they fall due however
+    // late the loop runs.
+    PageState *state = page->state().get();
+    std::optional<QString> atGuard;
+    bool guardStarted = false;
+    QObject guard; // ends the watch and its timer with the test
+    QObject::connect(state, &PageState::changed, &guard, [&, state] {
+        if (guardStarted || state->statusText() != "Done.")
+            return;
+        guardStarted = true;
+        QTimer::singleShot(2400, Qt::PreciseTimer, &guard, [&, state] { atGuard = state->statusText(); });
+    });
     QTest::mouseClick(page->modifyButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return commands().size() == 4; }));
     ASSERT_TRUE(waitStatus(page.get(), "Done."));
-    QElapsedTimer second;
-    second.start();
     ASSERT_TRUE(waitStatus(page.get(), QString()));
     EXPECT_GE(first.elapsed(), 2900);
-    EXPECT_LT(second.elapsed(), 2800) << "cleared by the first press's delay";
+    ASSERT_TRUE(waitFor([&] { return atGuard.has_value(); }));
+    EXPECT_EQ(*atGuard, QString()) << "cleared by the first press's delay";
 }
 
 TEST_F(PointerEditTest, AFailedWrite)

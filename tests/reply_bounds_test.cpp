@@ -2,6 +2,7 @@
 // queries and the upload stop at their caps, and every settings screen shows
 // a flooded dump as a failed read without blocking its window.
 #include <QJsonArray>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include "common/func.h"
@@ -218,18 +219,21 @@ QList<Model> models()
 
 // How long the loop was held is measured in the loop thread's CPU time, which
 // waiting for a core does not stretch. Each piece of work is one block of at
-// most 1 KiB: a real dump's 10 ms, and 50 ms for a flood or on a page that
-// redraws between the blocks. A sanitized build, slowed further in its own CPU
-// time on a busy machine (twice, measured, with a busy process beside each
-// core), is held only to bounds that catch a flood handed on whole.
+// most 1 KiB: beside two busy processes per core at most 1.4 ms, and about
+// 10 ms on a page that redraws between the blocks (51 ms seen once on a loaded
+// machine). The bounds stand ten times above that and below the fault they
+// guard: a megabyte's flood of lines handed on whole held the loop 62 to
+// 130 ms, one without line ends up to 33 s, and a page that redraws on every
+// line never finished its read. How fast a real dump is handled is the
+// benches' business. A sanitized build, slowed further in its own CPU time on
+// a busy machine (twice, measured, with a busy process beside each core), is
+// held only to bounds that catch a flood handed on whole.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr double kRealDumpBusyMs = 100;
-constexpr double kFloodBusyMs = 1000;
+constexpr double kBlockBusyMs = 1000;
 constexpr double kPageBusyMs = 1000;
 #else
-constexpr double kRealDumpBusyMs = 10;
-constexpr double kFloodBusyMs = 50;
-constexpr double kPageBusyMs = 50;
+constexpr double kBlockBusyMs = 50;
+constexpr double kPageBusyMs = 500;
 #endif
 
 // The flood repeats the device's own dump: its first lines are the real ones.
@@ -240,14 +244,13 @@ TEST_F(ReplyBounds, EverySettingsScreenShowsAFloodedDumpAsAFailedRead)
         qsizetype bytes; // 0: the dump as the device sends it
         bool lineEnds;
         bool fails;
-        double busyMs; // the longest piece of loop work allowed
     };
     const Flood floods[] = {
-        {"the real dump", 0, true, false, kRealDumpBusyMs},
-        {"63 KiB of lines", 63 * KiB, true, false, kFloodBusyMs},
-        {"64 KiB + 1 of lines", 64 * KiB + 1, true, true, kFloodBusyMs},
-        {"1 MB of lines", MB, true, true, kFloodBusyMs},
-        {"1 MB without a line end", MB, false, true, kFloodBusyMs},
+        {"the real dump", 0, true, false},
+        {"63 KiB of lines", 63 * KiB, true, false},
+        {"64 KiB + 1 of lines", 64 * KiB + 1, true, true},
+        {"1 MB of lines", MB, true, true},
+        {"1 MB without a line end", MB, false, true},
     };
     for (const Model &m : models()) {
         // The tables and catalogues a first read makes are not the dump's work.
@@ -274,53 +277,78 @@ TEST_F(ReplyBounds, EverySettingsScreenShowsAFloodedDumpAsAFailedRead)
             EXPECT_EQ(s.shown->count(kReadError), f.fails ? 1 : 0) << name;
             // The lines handed on before the cap stay stored.
             EXPECT_EQ(s.key("1"), f.lineEnds ? "a" : "b") << name;
-            EXPECT_LT(meter.maxBusyMs(), f.busyMs) << name << " (loop held for " << meter.maxGapMs() << " ms)";
+            EXPECT_LT(meter.maxBusyMs(), kBlockBusyMs) << name << " (loop held for " << meter.maxGapMs() << " ms)";
             waitForTheStatusTimers();
         }
     }
 }
 
-// On the pages themselves: the red line shows the read error and the busy
-// overlay is down. (An earlier key line's timer may clear the line soon, so
-// the page is looked at when the message comes.)
+namespace {
+
+// The texts a label had whenever it was painted: what the page drew by
+// itself, however soon a timer changes the label afterwards.
+class PaintedTexts : public QObject {
+public:
+    explicit PaintedTexts(QLabel *label) : label_(label) { label->installEventFilter(this); }
+    bool contains(const QString &text) const { return texts_.contains(text); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == label_ && event->type() == QEvent::Paint)
+            texts_ << label_->text();
+        return false;
+    }
+
+private:
+    QLabel *label_;
+    QStringList texts_;
+};
+
+} // namespace
+
+// On the pages themselves: the busy overlay comes down with the read error,
+// and the page paints its red line by itself: each block's key line and,
+// where no line came before it whose timer could clear it first, the error.
 TEST_F(ReplyBounds, TheOverlayComesDownWithTheReadError)
 {
-    const QJsonArray flood{QJsonObject{{"command", "channel01;"}, {"flood", 64 * KiB + 1}}};
+    const QString keyLine = QStringLiteral("Key contents have been updated.");
+    const QJsonObject lines{{"command", "channel01;"}, {"flood", 64 * KiB + 1}};
+    QJsonObject bare = lines;
+    bare["lineEnds"] = false;
     for (const QString &model : {QStringLiteral("rovane2"), QStringLiteral("gallix")}) {
-        LoopMeter meter;
-        auto rig = screenrig::open(model, screenrig::directions(model).first(), 0, true, {}, false, flood);
-        ASSERT_TRUE(rig) << model.toStdString();
-        meter.reset();
-        bool shown = false;
-        QObject::connect(rig->core(), &ChannelSettingCore::statusShown, rig->view, [&](const QString &message) {
-            if (message != kReadError)
-                return;
-            rig->rebuild();
-            shown = rig->page()->statusLine()->text() == kReadError;
-        });
-        ASSERT_TRUE(shellrig::waitFor([&] { return shown; })) << model.toStdString();
-        ASSERT_TRUE(rig->waitLoaded()) << model.toStdString();
-        EXPECT_FALSE(rig->page()->overlay() && rig->page()->overlay()->isVisible()) << model.toStdString();
-        // With the page's redraws between the blocks: its own speed only.
-        EXPECT_LT(meter.maxBusyMs(), kPageBusyMs) << model.toStdString();
-        waitForTheStatusTimers();
+        for (const bool lineEnds : {true, false}) {
+            const std::string name = model.toStdString() + (lineEnds ? ", lines" : ", no line ends");
+            LoopMeter meter;
+            auto rig = screenrig::open(model, screenrig::directions(model).first(), 0, true, {}, false,
+                                       QJsonArray{lineEnds ? lines : bare});
+            ASSERT_TRUE(rig) << name;
+            meter.reset();
+            QStringList shown;
+            PaintedTexts painted(rig->page()->statusLine());
+            QObject::connect(rig->core(), &ChannelSettingCore::statusShown, &painted,
+                             [&](const QString &message) { shown << message; });
+            ASSERT_TRUE(shellrig::waitFor([&] {
+                return shown.contains(kReadError) && painted.contains(lineEnds ? keyLine : kReadError);
+            })) << name;
+            ASSERT_TRUE(rig->waitLoaded()) << name;
+            EXPECT_EQ(shown.value(shown.size() - 1), kReadError) << name;
+            EXPECT_FALSE(rig->page()->overlay() && rig->page()->overlay()->isVisible()) << name;
+            // With the page's redraws between the blocks.
+            EXPECT_LT(meter.maxBusyMs(), kPageBusyMs) << name;
+            waitForTheStatusTimers();
+        }
     }
 
     tavrik::setDelayScale(0.25);
     SetUpPorts(QJsonDocument(QJsonObject{{"ports", QJsonArray{models().last().port}}}).toJson());
-    script(kPort, scriptJson({{"command", "read100;"}, {"flood", 64 * KiB + 1}}));
+    script(kPort, scriptJson({{"command", "read100;"}, {"flood", 64 * KiB + 1}, {"lineEnds", false}}));
     auto *view = new PirokView("tavrik-pirok", "std", kPort);
     PageStack stack;
     stack.setRoot(view);
-    bool shown = false;
-    QObject::connect(&view->state(), &TwoBankState::statusShown, view, [&](const QString &message) {
-        if (message != kReadError)
-            return;
-        view->render();
-        shown = view->statusLine()->text() == kReadError;
-    });
+    const PaintedTexts painted(view->statusLine());
     stack.show();
-    ASSERT_TRUE(shellrig::waitFor([&] { return shown; }));
+    ASSERT_TRUE(shellrig::waitFor([&] { return painted.contains(kReadError); }));
     ASSERT_TRUE(shellrig::waitFor([&] { return !view->state().isReading(); }));
     EXPECT_FALSE(view->overlay() && view->overlay()->isLoading());
     waitForTheStatusTimers();

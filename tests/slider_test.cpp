@@ -115,12 +115,17 @@ protected:
         QTest::mousePress(sl, Qt::LeftButton, {}, at(s, s->shownValue()));
         for (double v : values) {
             testenv::spin(stepMs);
+            movedAt = owner.clock.elapsed();
             QTest::mouseMove(sl, at(s, v));
         }
         QTest::mouseRelease(sl, Qt::LeftButton, {}, at(s, values.last()));
     }
 
     void settle(int ms = 300) { testenv::spin(ms); }
+
+    // On the owner's clock, just before drag's last move: a late loop after
+    // the move cannot shorten a wait measured from here.
+    qint64 movedAt = 0;
 
     QWidget window;
     std::shared_ptr<Owner> owner_ = std::make_shared<Owner>();
@@ -148,7 +153,7 @@ TEST_F(SliderTest, DragWithoutRestSendsOnlyTheLastPositionOnce)
     drag(s, {15, 20, 25, 30, 35, 40});
     ASSERT_TRUE(s->isDragging() == false);
     EXPECT_EQ(s->shownValue(), 40);
-    const qint64 lastMove = owner.clock.elapsed();
+    const qint64 lastMove = movedAt;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !owner.got.isEmpty(); }, 30000));
     settle(400);
     ASSERT_EQ(owner.got, QList<double>({40}));
