@@ -425,7 +425,7 @@ TEST_F(Watch, NothingFoundReportsNothingAndPollingGoesOnASecondLater)
     for (int i = 1; i < 3; ++i) {
         const qint64 gap = fake->queryStarts[i] - fake->queryEnds[i - 1];
         EXPECT_GE(gap, 998) << i;
-        EXPECT_LT(gap, 10000 + testenv::kSlowRunMs) << i;
+        EXPECT_LT(gap, testenv::slowRunBound(10000)) << i;
     }
     EXPECT_EQ(fake->overlaps, 0);
     EXPECT_EQ(capture.linesStarting("Active window process: "), QStringList{"Active window process: Mail"});

@@ -208,7 +208,7 @@ TEST_F(Devsim, UnplugWhileOpen)
     t.start();
     SP(sp_wait)(set, 2000);
     SP(sp_free_event_set)(set);
-    EXPECT_LT(t.elapsed(), 500 + testenv::kSlowRunMs);
+    EXPECT_LT(t.elapsed(), testenv::slowRunBound(500));
     EXPECT_EQ(client().events(kGallix, QStringLiteral("wait")).last().outcome, QStringLiteral("error"));
     sp_port *again = nullptr;
     EXPECT_EQ(SP(sp_get_port_by_name)(kGallix.toUtf8().constData(), &again), SP_ERR_ARG);
@@ -494,7 +494,7 @@ TEST_F(Devsim, WaitWakesOnInputAndOnClose)
             client().pushReply(kGallix, "hello");
         reader.join();
         SP(sp_free_event_set)(set);
-        EXPECT_LT(t.elapsed(), 1000 + testenv::kSlowRunMs);
+        EXPECT_LT(t.elapsed(), testenv::slowRunBound(1000));
         EXPECT_EQ(waiting, closing ? int(SP_ERR_ARG) : 5);
         EXPECT_EQ(client().events(kGallix, QStringLiteral("wait")).last().outcome,
                   closing ? QStringLiteral("closed") : QStringLiteral("input"));

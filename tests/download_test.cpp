@@ -164,7 +164,7 @@ TEST(DownloadToFile, GivesUpAfterTheIdleTimeAndTheTotalTime)
         const auto r = testenv::run(tavrik::downloadToFile(server.url() + "/stall", target, options));
         EXPECT_FALSE(r.ok);
         EXPECT_GE(t.elapsed(), 600);
-        EXPECT_LT(t.elapsed(), 2900 + testenv::kSlowRunMs);
+        EXPECT_LT(t.elapsed(), testenv::slowRunBound(2900));
     }
     {
         tavrik::DownloadOptions options;
@@ -174,7 +174,7 @@ TEST(DownloadToFile, GivesUpAfterTheIdleTimeAndTheTotalTime)
         const auto r = testenv::run(tavrik::downloadToFile(server.url() + "/slow", target, options));
         EXPECT_FALSE(r.ok);
         EXPECT_GE(t.elapsed(), 500);
-        EXPECT_LT(t.elapsed(), 2900 + testenv::kSlowRunMs);
+        EXPECT_LT(t.elapsed(), testenv::slowRunBound(2900));
     }
     EXPECT_FALSE(QFile::exists(target));
 }

@@ -208,7 +208,7 @@ TEST(AvrFirmUpdate, OpensWaitsSetsFiveFieldsWaitsAndCloses)
     EXPECT_EQ(events[2].kind, "close");
     EXPECT_GE(events[1].time - events[0].time, 1000);
     EXPECT_GE(events[2].time - events[1].time, 300);
-    EXPECT_LT(events[2].time - events[0].time, 5000 + testenv::kSlowRunMs);
+    EXPECT_LT(events[2].time - events[0].time, testenv::slowRunBound(5000));
     EXPECT_TRUE(shellrig::sim().writes(kPort).isEmpty());
 }
 
@@ -277,7 +277,7 @@ TEST(WaitForNewDrive, GivesUpBetweenTenAndTenAndAHalfSeconds)
     t.start();
     EXPECT_EQ(testenv::run(waitForNewDrive(before)), std::nullopt);
     EXPECT_GE(t.elapsed(), 10000);
-    EXPECT_LT(t.elapsed(), 10500 + 2000 + testenv::kSlowRunMs);
+    EXPECT_LT(t.elapsed(), testenv::slowRunBound(10500 + 2000));
     EXPECT_EQ(capture.console().last(), "Timeout: No new drive detected");
 }
 
@@ -301,7 +301,7 @@ TEST(WaitForNewDrive, TakesTheFirstNewBootDriveInListingOrder)
     volumes.drive("RP2350");
     ASSERT_TRUE(shellrig::waitFor([&] { return done; }, 15000));
     EXPECT_EQ(got, volumes.dir.path() + "/RP2350");
-    EXPECT_LT(t.elapsed(), 9000 + testenv::kSlowRunMs);
+    EXPECT_LT(t.elapsed(), testenv::slowRunBound(9000));
     EXPECT_TRUE(capture.console().contains("New drive detected: " + volumes.dir.path() + "/RP2350"));
 }
 

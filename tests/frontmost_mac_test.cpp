@@ -167,7 +167,7 @@ TEST_F(Osascript, TheWatchPollsASecondAfterEachAnswerWithoutOverlap)
     ASSERT_EQ(t.size(), 5);
     for (int i = 1; i < t.size(); ++i) {
         EXPECT_GE(t[i].first - t[i - 1].second, 995) << i;
-        EXPECT_LT(t[i].first - t[i - 1].second, 15000 + testenv::kSlowRunMs) << i;
+        EXPECT_LT(t[i].first - t[i - 1].second, testenv::slowRunBound(15000)) << i;
     }
     for (int i = 1; i <= 5; ++i)
         EXPECT_EQ(arguments(i), kFrontmostArgs) << i;

@@ -338,7 +338,7 @@ TEST_F(MultiChannel, QueriesArePacedFiftyAndTenMilliseconds)
         for (int i = 1; i < 5; ++i) {
             const double gap = opens[i].time - closes[i - 1];
             EXPECT_GE(gap, c.pauseMs - 1) << i;
-            EXPECT_LT(gap, c.pauseMs + 1000 + testenv::kSlowRunMs) << i;
+            EXPECT_LT(gap, testenv::slowRunBound(c.pauseMs + 1000)) << i;
         }
         EXPECT_EQ(s->params()->value("releaseWait"), 50);
     }
@@ -736,7 +736,7 @@ TEST_F(MultiChannel, GallixReplayOnChannelSixWritesKeysThenTheChainTwoHundredApa
     ASSERT_EQ(starts.size(), 11);
     for (int i = 1; i < 11; ++i) {
         EXPECT_GE(starts[i] - writes.at(220).time, 200.0 * i - 1) << i;
-        EXPECT_LT(starts[i] - starts[i - 1], 1200 + testenv::kSlowRunMs) << i;
+        EXPECT_LT(starts[i] - starts[i - 1], testenv::slowRunBound(1200)) << i;
     }
     EXPECT_EQ(g->keys()->value("6"), "L-Shift + a");
     EXPECT_EQ(g->keys()->value("Fwd2"), "Pad1");

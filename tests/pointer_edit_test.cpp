@@ -98,7 +98,7 @@ TEST_F(PointerEditTest, EmptyRecordsSendASemicolonAndDoneLastsThreeSeconds)
     EXPECT_TRUE(page->modifyButton()->isEnabled());
     ASSERT_TRUE(waitStatus(page.get(), QString()));
     EXPECT_GE(clock.elapsed(), 2900);
-    EXPECT_LT(clock.elapsed(), 10000 + testenv::kSlowRunMs);
+    EXPECT_LT(clock.elapsed(), testenv::slowRunBound(10000));
 }
 
 TEST_F(PointerEditTest, TheFirstPressesDelayClearsTheSecondDone)

@@ -215,7 +215,7 @@ TEST_F(PreferencePageTest, TheModeWritesThenResetsAfterASecond)
     const auto writes = sim().events(kPort, "write");
     ASSERT_EQ(writes.size(), 3);
     EXPECT_GE(writes[2].time - writes[1].time, 1000);
-    EXPECT_LT(writes[2].time - writes[1].time, 10000 + testenv::kSlowRunMs);
+    EXPECT_LT(writes[2].time - writes[1].time, testenv::slowRunBound(10000));
 }
 
 TEST_F(PreferencePageTest, FailedWrites)

@@ -124,7 +124,7 @@ TEST(PortLock, AFreePortIsTakenWithoutWaiting)
         EXPECT_TRUE(PortLock::busy(QStringLiteral("/dev/ttyQ")));
     }
     EXPECT_FALSE(PortLock::busy(QStringLiteral("/dev/ttyQ")));
-    EXPECT_LT(t.elapsed(), 200 + testenv::kSlowRunMs);
+    EXPECT_LT(t.elapsed(), testenv::slowRunBound(200));
 }
 
 TEST(PortReader, OnAPortThatDoesNotExistEndsAtOnce)
@@ -135,6 +135,6 @@ TEST(PortReader, OnAPortThatDoesNotExistEndsAtOnce)
     QElapsedTimer t;
     t.start();
     EXPECT_EQ(testenv::run(reader.next(2000)), std::nullopt);
-    EXPECT_LT(t.elapsed(), 100 + testenv::kSlowRunMs);
+    EXPECT_LT(t.elapsed(), testenv::slowRunBound(100));
     reader.stop();
 }

@@ -72,7 +72,7 @@ TEST_F(SerialRoutines, IntegerQueryLogsItsStepsAndPacesTheFastPort)
     EXPECT_TRUE(config.set.contains("rts"));
     EXPECT_GE(timeOf(R4, "write") - config.time, 199);
     EXPECT_GE(took, 200);
-    EXPECT_LT(took, 600 + testenv::kSlowRunMs);
+    EXPECT_LT(took, testenv::slowRunBound(600));
     // The handle serves further exchanges.
     EXPECT_EQ(testenv::run(paramUpdate(port, QStringLiteral("neg;"))), -3);
 }
@@ -81,11 +81,11 @@ TEST_F(SerialRoutines, IntegerQueryOnTheSlowPortDoesNotPause)
 {
     const double start = now();
     EXPECT_EQ(testenv::run(paramUpdate(PortHandle(Leo), QStringLiteral("version;"))), 7);
-    EXPECT_LT(now() - start, 150 + testenv::kSlowRunMs);
+    EXPECT_LT(now() - start, testenv::slowRunBound(150));
     const auto config = sim().events(Leo, "config")[0];
     EXPECT_EQ(config.baud, 9600);
     EXPECT_FALSE(config.set.contains("rts"));
-    EXPECT_LT(timeOf(Leo, "write") - config.time, 50 + testenv::kSlowRunMs);
+    EXPECT_LT(timeOf(Leo, "write") - config.time, testenv::slowRunBound(50));
 }
 
 TEST_F(SerialRoutines, IntegerQueryWithoutReplyTimesOut)
@@ -96,7 +96,7 @@ TEST_F(SerialRoutines, IntegerQueryWithoutReplyTimesOut)
     EXPECT_EQ(testenv::run(paramUpdate(PortHandle(Leo), QStringLiteral("version;"))), 65535);
     const double took = now() - start;
     EXPECT_GE(took, 2000);
-    EXPECT_LT(took, 2600 + testenv::kSlowRunMs);
+    EXPECT_LT(took, testenv::slowRunBound(2600));
     EXPECT_EQ(capture.log().last(), QStringLiteral("Fail to get the Reply by Timeout"));
     EXPECT_EQ(kinds(Leo).last(), QStringLiteral("close"));
 }
@@ -120,7 +120,7 @@ TEST_F(SerialRoutines, IntegerQueryRetriesTheOpen)
         EXPECT_EQ(testenv::run(paramUpdate(PortHandle(Leo), QStringLiteral("version"))), c.value);
         const double took = now() - start;
         EXPECT_GE(took, c.atLeast);
-        EXPECT_LT(took, c.atLeast + 600 + testenv::kSlowRunMs);
+        EXPECT_LT(took, testenv::slowRunBound(c.atLeast + 600));
         QStringList expected{"Start Int Phase version;"};
         for (int i = 0; i < c.tries; ++i)
             expected << QStringLiteral("Port Not Opened. RetryConnect:%1(version;:SerialPort(/dev/ttyLeo))").arg(i);
@@ -146,7 +146,7 @@ TEST_F(SerialRoutines, IntegerQueryCatchesTheReadersLibraryError)
     EXPECT_EQ(testenv::run(paramUpdate(PortHandle(Leo), QStringLiteral("version;"))), 65535);
     ASSERT_GT(vanished, 0);
     // Ended by the error, well before the reply's 2 s timeout.
-    EXPECT_LT(now() - vanished, 2000 + testenv::kSlowRunMs);
+    EXPECT_LT(now() - vanished, testenv::slowRunBound(2000));
     EXPECT_FALSE(capture.log().contains(QStringLiteral("Fail to get the Reply by Timeout")));
     const QStringList errors = capture.log().filter(QRegularExpression("^Error:"));
     ASSERT_EQ(errors.size(), 1) << capture.log().join('\n').toStdString();
@@ -162,7 +162,7 @@ TEST_F(SerialRoutines, TextQueryKeepsTheReplyAsItCame)
     EXPECT_EQ(testenv::run(paramUpdateStr(PortHandle(R4), QStringLiteral("ready"))), QStringLiteral("Tavrik-Gallix\r\n"));
     const double took = now() - start;
     EXPECT_GE(took, 1200);
-    EXPECT_LT(took, 1700 + testenv::kSlowRunMs);
+    EXPECT_LT(took, testenv::slowRunBound(1700));
     EXPECT_EQ(capture.log(), (QStringList{"Start Str Phase ready;", "Port Opened for ready;:SerialPort(/dev/ttyR4)",
                                           "Wait Device Reply.", "Got the Reply."}));
     EXPECT_EQ(sim().writes(R4), QStringList{"ready;"});
@@ -193,7 +193,7 @@ TEST_F(SerialRoutines, TextQueryFailures)
         EXPECT_EQ(testenv::run(paramUpdateStr(PortHandle(Leo), QStringLiteral("ready;"))), QString()) << c.failure;
         const double took = now() - start;
         EXPECT_GE(took, c.atLeast);
-        EXPECT_LT(took, c.atLeast + 600 + testenv::kSlowRunMs);
+        EXPECT_LT(took, testenv::slowRunBound(c.atLeast + 600));
         EXPECT_EQ(capture.log().last(), c.lastLine);
     }
 }
@@ -247,13 +247,13 @@ TEST_F(SerialRoutines, PlainWriteSendsTheCommandAndPauses)
         EXPECT_TRUE(testenv::run(SerialWrite(c.port, QString::fromLatin1(c.command))));
         const double took = now() - start;
         EXPECT_GE(took, 100);
-        EXPECT_LT(took, 300 + testenv::kSlowRunMs);
+        EXPECT_LT(took, testenv::slowRunBound(300));
         EXPECT_EQ(sim().writes(c.port), QStringList{QString::fromLatin1(c.written)});
         EXPECT_EQ(kinds(c.port), (QStringList{"open", "config", "write", "close"}));
         EXPECT_EQ(sim().events(c.port, "open")[0].mode, 3);
         EXPECT_EQ(sim().events(c.port, "config")[0].baud, c.baud) << c.port.toStdString();
         EXPECT_EQ(sim().events(c.port, "config")[0].set.contains("rts"), c.baud == 115200);
-        EXPECT_LT(timeOf(c.port, "write") - timeOf(c.port, "config"), 50 + testenv::kSlowRunMs);
+        EXPECT_LT(timeOf(c.port, "write") - timeOf(c.port, "config"), testenv::slowRunBound(50));
         EXPECT_GE(timeOf(c.port, "close") - timeOf(c.port, "write"), 99);
         EXPECT_TRUE(capture.console().isEmpty());
     }
@@ -279,7 +279,7 @@ TEST_F(SerialRoutines, PlainWriteFailures)
         const double start = now();
         EXPECT_FALSE(testenv::run(SerialWrite(Leo, QStringLiteral("curCh")))) << c.failure;
         if (!c.writes) {
-            EXPECT_LT(now() - start, 50 + testenv::kSlowRunMs) << c.failure;
+            EXPECT_LT(now() - start, testenv::slowRunBound(50)) << c.failure;
         }
         if (c.line.isEmpty()) {
             EXPECT_TRUE(capture.console().isEmpty()) << c.failure;
@@ -310,11 +310,11 @@ TEST_F(SerialRoutines, RetryingWriteOpensWriteOnlyAndPaces)
     EXPECT_TRUE(testenv::run(SerialWriteCheck(0, R4, QStringLiteral("01012"))));
     const double took = now() - start;
     EXPECT_GE(took, 30);
-    EXPECT_LT(took, 200 + testenv::kSlowRunMs);
+    EXPECT_LT(took, testenv::slowRunBound(200));
     EXPECT_EQ(sim().writes(R4), QStringList{"01012;"});
     EXPECT_EQ(sim().events(R4, "open")[0].mode, 2);
     EXPECT_EQ(sim().events(R4, "config")[0].baud, 115200);
-    EXPECT_LT(timeOf(R4, "write") - timeOf(R4, "config"), 50 + testenv::kSlowRunMs);
+    EXPECT_LT(timeOf(R4, "write") - timeOf(R4, "config"), testenv::slowRunBound(50));
     EXPECT_GE(timeOf(R4, "close") - timeOf(R4, "write"), 29);
     EXPECT_TRUE(capture.console().isEmpty());
 }
@@ -346,7 +346,7 @@ TEST_F(SerialRoutines, RetryingWriteAttempts)
         EXPECT_EQ(testenv::run(SerialWriteCheck(c.firstAttempt, Leo, QStringLiteral("curCh"))), c.result) << c.failure;
         const double took = now() - start;
         EXPECT_GE(took, c.atLeast) << c.failure;
-        EXPECT_LT(took, c.atLeast + 400 + testenv::kSlowRunMs) << c.failure;
+        EXPECT_LT(took, testenv::slowRunBound(c.atLeast + 400)) << c.failure;
         EXPECT_EQ(capture.consoleOnly(), c.lines) << c.failure;
         if (c.result) {
             EXPECT_EQ(sim().writes(Leo), QStringList{"curCh;"});
@@ -365,7 +365,7 @@ TEST_F(SerialRoutines, PrepareWriteSendsItsFixedCommand)
     EXPECT_TRUE(testenv::run(SerialWritePrepare(0, Leo)));
     const double took = now() - start;
     EXPECT_GE(took, 1300);
-    EXPECT_LT(took, 1600 + testenv::kSlowRunMs);
+    EXPECT_LT(took, testenv::slowRunBound(1600));
     EXPECT_EQ(sim().writes(Leo), QStringList{"00990;"});
     EXPECT_EQ(sim().events(Leo, "open")[0].mode, 2);
     EXPECT_GE(timeOf(Leo, "open") - start, 999);
@@ -381,7 +381,7 @@ TEST_F(SerialRoutines, PrepareWriteRetriesAFailedOpen)
     EXPECT_FALSE(testenv::run(SerialWritePrepare(3, Leo)));
     const double took = now() - start;
     EXPECT_GE(took, 3200);
-    EXPECT_LT(took, 3700 + testenv::kSlowRunMs);
+    EXPECT_LT(took, testenv::slowRunBound(3700));
     EXPECT_EQ(capture.consoleOnly(), (QStringList{"openErrorPrepare", "openErrorPrepare"}));
 }
 
@@ -400,7 +400,7 @@ TEST_F(SerialRoutines, DumpFetchHandsOnEveryBlockOfItsListeningTime)
     EXPECT_EQ(blocks, (QStringList{"0001,5\r\n", "0002,6\r\n", "0003,7\r\n"}));
     EXPECT_EQ(sim().writes(R4), QStringList{"read100;"});
     EXPECT_GE(took, 3700);
-    EXPECT_LT(took, 4100 + testenv::kSlowRunMs);
+    EXPECT_LT(took, testenv::slowRunBound(4100));
     EXPECT_GE(timeOf(R4, "open") - start, 1999);
     EXPECT_GE(timeOf(R4, "write") - timeOf(R4, "config"), 199);
     EXPECT_GE(timeOf(R4, "close") - timeOf(R4, "write"), 999);
@@ -429,7 +429,7 @@ TEST_F(SerialRoutines, DumpFetchOnAPortThatNeverOpens)
     const double took = now() - start;
     EXPECT_EQ(calls, 0);
     EXPECT_GE(took, 2000);
-    EXPECT_LT(took, 2300 + testenv::kSlowRunMs);
+    EXPECT_LT(took, testenv::slowRunBound(2300));
     EXPECT_TRUE(sim().writes(Leo).isEmpty());
     EXPECT_TRUE(capture.console().isEmpty());
 }

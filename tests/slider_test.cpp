@@ -158,7 +158,7 @@ TEST_F(SliderTest, DragWithoutRestSendsOnlyTheLastPositionOnce)
     settle(400);
     ASSERT_EQ(owner.got, QList<double>({40}));
     EXPECT_GE(owner.at[0] - lastMove, SliderDebounce::debounceMs - 5);
-    EXPECT_LT(owner.at[0] - lastMove, SliderDebounce::debounceMs + 400 + testenv::kSlowRunMs);
+    EXPECT_LT(owner.at[0] - lastMove, testenv::slowRunBound(SliderDebounce::debounceMs + 400));
 }
 
 TEST_F(SliderTest, RestDuringTheDragSendsThatPositionToo)

@@ -1072,6 +1072,6 @@ TEST_F(TwoBankPresets, ParameterWritesStart200msApart)
     ASSERT_EQ(params.size(), 9);
     for (int i = 0; i < params.size(); ++i) {
         EXPECT_GE(params[i] - lastKey, 200.0 * i - 1) << i;
-        EXPECT_LT(params[i] - lastKey, 200.0 * i + 3000 + testenv::kSlowRunMs) << i;
+        EXPECT_LT(params[i] - lastKey, testenv::slowRunBound(200.0 * i + 3000)) << i;
     }
 }

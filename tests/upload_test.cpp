@@ -73,7 +73,7 @@ TEST_F(Upload, SendsTheFileInBlocksAndGetsSuccess)
     EXPECT_EQ(sim().events(Pico, "config")[0].baud, 115200);
     // 200 + 200 + 300 + 3 x 30 + 300 + 300
     EXPECT_GE(took, 1390);
-    EXPECT_LT(took, 1800 + testenv::kSlowRunMs);
+    EXPECT_LT(took, testenv::slowRunBound(1800));
 }
 
 TEST_F(Upload, PacesTheBlocks)
@@ -86,7 +86,7 @@ TEST_F(Upload, PacesTheBlocks)
     for (int block = 2; block <= 12; ++block) {
         const double gap = writes[block].time - writes[block - 1].time;
         EXPECT_GE(gap, block == 9 ? 79 : 29) << block;
-        EXPECT_LT(gap, (block == 9 ? 200 : 150) + testenv::kSlowRunMs) << block;
+        EXPECT_LT(gap, testenv::slowRunBound((block == 9 ? 200 : 150))) << block;
     }
     EXPECT_GE(writes[13].time - writes[12].time, 329);
     EXPECT_GE(timeOf(Pico, "close") - writes[13].time, 299);
@@ -139,7 +139,7 @@ TEST_P(UploadOutcome, OfTheDevicesAnswers)
     EXPECT_EQ(capture.console(), c.console);
     EXPECT_EQ(sim().writes(Pico).contains(QStringLiteral("FS:END;")), c.sendsEnd);
     EXPECT_GE(took, c.atLeast);
-    EXPECT_LT(took, c.atLeast + 700 + testenv::kSlowRunMs);
+    EXPECT_LT(took, testenv::slowRunBound(c.atLeast + 700));
     EXPECT_EQ(kinds(Pico).last(), QStringLiteral("close"));
 }
 
@@ -187,7 +187,7 @@ TEST_F(Upload, ALibraryErrorEndsTheTransfer)
     EXPECT_FALSE(testenv::run(uploadFile(Pico, localFile(content(10)), "/remote/preset.dat")));
     ASSERT_GT(vanished, 0);
     // Ended by the error, well before the 3 s wait for READY runs out.
-    EXPECT_LT(now() - vanished, 3000 + testenv::kSlowRunMs);
+    EXPECT_LT(now() - vanished, testenv::slowRunBound(3000));
     ASSERT_EQ(capture.console().size(), 1);
     EXPECT_TRUE(capture.console()[0].startsWith("Serial port error: SerialPortError: ")) << capture.console()[0].toStdString();
 }

@@ -98,7 +98,7 @@ TEST(FetchWebData, RefusedConnectionGivesNothingAndASocketLine)
     QElapsedTimer t;
     t.start();
     EXPECT_EQ(testenv::run(fetchWebData(address)), QString());
-    EXPECT_LT(t.elapsed(), 2000 + testenv::kSlowRunMs);
+    EXPECT_LT(t.elapsed(), testenv::slowRunBound(2000));
     ASSERT_EQ(capture.log().size(), 1);
     EXPECT_EQ(capture.log()[0],
               QStringLiteral("fetchWebData socket:%1 Connection refused (%2)").arg(ECONNREFUSED).arg(address));
@@ -114,7 +114,7 @@ TEST(FetchWebData, SilentServerRunsIntoTheTimeLimit)
     EXPECT_EQ(testenv::run(fetchWebData(address)), QString());
     const qint64 ms = t.elapsed();
     EXPECT_GE(ms, 3000);
-    EXPECT_LT(ms, 7000 + testenv::kSlowRunMs);
+    EXPECT_LT(ms, testenv::slowRunBound(7000));
     ASSERT_EQ(capture.log().size(), 1);
     EXPECT_TRUE(capture.log()[0].startsWith(QStringLiteral("fetchWebData timeout:")));
     EXPECT_TRUE(capture.log()[0].endsWith(QStringLiteral(" (") + address + QLatin1Char(')')));
