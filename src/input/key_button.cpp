@@ -97,10 +97,10 @@ void KeyButtonBase::paintEvent(QPaintEvent *event)
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(Qt::NoBrush);
     const QRectF face = QRectF(rect()).adjusted(keybutton::outerMargin, 0, 0, -keybutton::outerMargin);
-    p.setPen(QPen(Qt::white, 2));
-    p.drawRoundedRect(face.adjusted(2, 2, -2, -2), kRadius - 1, kRadius - 1);
+    p.setPen(QPen(Qt::white, 3));
+    p.drawRoundedRect(face.adjusted(2.5, 2.5, -2.5, -2.5), kRadius - 1, kRadius - 1);
     p.setPen(QPen(QColor(0, 0, 0, 170), 1));
-    p.drawRoundedRect(face.adjusted(3.5, 3.5, -3.5, -3.5), kRadius - 2, kRadius - 2);
+    p.drawRoundedRect(face.adjusted(4.5, 4.5, -4.5, -4.5), kRadius - 2, kRadius - 2);
 }
 
 KB::KB(const QString &baseName, const QColor &color, qreal width, qreal height, KeySelectCallback onSelect,
