@@ -233,9 +233,14 @@ void KeySelection::placePanel(const QString &focused)
     for (KeyGrid *grid : panel_->findChildren<KeyGrid *>())
         if (KeyButtonBase *stop = grid->button(gridStops_.value(grid->name())))
             grid->setCurrent(stop);
-    if (!focused.isEmpty())
-        if (auto *w = panel_->findChild<QWidget *>(focused))
-            w->setFocus(Qt::OtherFocusReason);
+    if (focused.isEmpty())
+        return;
+    QWidget *w = panel_->findChild<QWidget *>(focused);
+    const KeyGrid *grid = panel_->findChild<KeyGrid *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!w && grid)
+        w = grid->current();
+    if (w)
+        w->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget *KeySelection::makePanel()
