@@ -1,10 +1,8 @@
 #include "channelList.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollArea>
@@ -16,6 +14,7 @@
 #include "common/theme.h"
 #include "common/widget/dropdown_item.h"
 #include "common/widget/focus_in_view.h"
+#include "common/widget/list_activation.h"
 #include "common/widget/overlay_loading.h"
 #include "common/widget/tn.h"
 #include "i18n/control_names.h"
@@ -94,7 +93,6 @@ ChannelList::ChannelList(const QString &address, const QString &deviceName, QWid
     running_->setFixedSize(columnWidth, listHeight);
     running_->setSelectionMode(QAbstractItemView::SingleSelection);
     running_->setFont(TN::standardFont(14, 400));
-    running_->installEventFilter(this);
     left->addWidget(running_);
     left->addStretch(1);
     columns->addLayout(left);
@@ -139,8 +137,11 @@ ChannelList::ChannelList(const QString &address, const QString &deviceName, QWid
         if (!rendering_ && row >= 0 && row < state_->runningApps().size())
             state_->selectApp(state_->runningApps().at(row));
     });
-    connect(running_, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem *item) { state_->addToListB(item->text()); });
+    // A double click, or Return on the current row, registers the application.
+    listactivation::onActivate(running_, [this](int row) {
+        if (QListWidgetItem *item = running_->item(row))
+            state_->addToListB(item->text());
+    });
     connect(enabled_, &QCheckBox::toggled, this, [this](bool on) {
         if (!rendering_)
             state_->setEnabled(on);
@@ -151,19 +152,6 @@ ChannelList::ChannelList(const QString &address, const QString &deviceName, QWid
     onDisplayModeChanged(this, [this] { render(); });
     render();
     state_->initState();
-}
-
-bool ChannelList::eventFilter(QObject *watched, QEvent *event)
-{
-    // Enter on a running application registers it, as a double click does.
-    if (watched == running_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && running_->currentItem()) {
-            state_->addToListB(running_->currentItem()->text());
-            return true;
-        }
-    }
-    return BaseFrame::eventFilter(watched, event);
 }
 
 void ChannelList::render()

@@ -39,9 +39,6 @@ public:
     static constexpr int listHeight = 400;
     static constexpr int columnWidth = 440;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void render();
     void renderRunning();

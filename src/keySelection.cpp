@@ -1,5 +1,6 @@
 #include "keySelection.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 #include "common/widget/page_stack.h"
 #include "common/widget/tn.h"
 #include "i18n/locale_settings.h"
+#include "input/key_grid.h"
 #include "input/keyboard.h"
 #include "input/macro.h"
 #include "input/numPad.h"
@@ -182,9 +184,7 @@ void KeySelection::build()
     panelLayout_ = new QVBoxLayout(panelHolder_);
     panelLayout_->setContentsMargins(0, 8, 0, 0);
     col->addWidget(panelHolder_);
-    panel_ = makePanel();
-    if (panel_)
-        panelLayout_->addWidget(panel_);
+    placePanel(QString());
 
     rebuildPending_ = false;
     setBody(body);
@@ -206,10 +206,41 @@ void KeySelection::rebuild()
         return;
     rebuildPending_ = false;
     selectionText_->setText(state_->selection());
+    // A key picked by keyboard keeps the focus on its place in the new panel.
+    QString focused;
+    if (panel_) {
+        for (const KeyGrid *grid : panel_->findChildren<KeyGrid *>())
+            if (grid->current())
+                gridStops_.insert(grid->name(), grid->current()->objectName());
+        QWidget *f = QApplication::focusWidget();
+        if (f && panel_->isAncestorOf(f)) {
+            focused = f->objectName();
+            // Held here while the panel goes, so that it does not pass on to the next control.
+            panelHolder_->setFocus(Qt::OtherFocusReason);
+        }
+    }
     delete panel_;
+    placePanel(focused);
+}
+
+void KeySelection::placePanel(const QString &focused)
+{
     panel_ = makePanel();
-    if (panel_)
-        panelLayout_->addWidget(panel_);
+    if (!panel_)
+        return;
+    panelLayout_->addWidget(panel_);
+    panel_->show();
+    for (KeyGrid *grid : panel_->findChildren<KeyGrid *>())
+        if (KeyButtonBase *stop = grid->button(gridStops_.value(grid->name())))
+            grid->setCurrent(stop);
+    if (focused.isEmpty())
+        return;
+    QWidget *w = panel_->findChild<QWidget *>(focused);
+    const KeyGrid *grid = panel_->findChild<KeyGrid *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!w && grid)
+        w = grid->current();
+    if (w)
+        w->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget *KeySelection::makePanel()

@@ -2,6 +2,7 @@
 // The key selection page every key button opens: it shows the assignment
 // being built, Clear, OK and Cancel, and four input panels under their tabs,
 // and closes with the new assignment text (OK) or nothing (Cancel, back).
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -88,6 +89,9 @@ private:
     void build();
     void scheduleRebuild();
     void rebuild();
+    // Makes the shown tab's panel; each key group's Tab stop stays where it
+    // was, and the control named `focused` takes the focus.
+    void placePanel(const QString &focused);
     QWidget *makePanel();
     QPushButton *button(const QString &text, const QColor &color, const QString &name);
 
@@ -98,4 +102,6 @@ private:
     TN *selectionText_ = nullptr;
     QWidget *selectionBox_ = nullptr;
     bool rebuildPending_ = false;
+    // The Tab stop of each key group (by its name), kept across the panels made anew.
+    QHash<QString, QString> gridStops_;
 };

@@ -14,6 +14,7 @@
 #include "common/theme.h"
 #include "common/widget/dialogs.h"
 #include "common/widget/dropdown_item.h"
+#include "common/widget/list_activation.h"
 #include "common/widget/overlay_loading.h"
 #include "common/widget/page_stack.h"
 #include "common/widget/tn.h"
@@ -263,7 +264,7 @@ void MacroEditor::build()
         if (row >= 0)
             state_->selectFile(row);
     });
-    connect(fileList_, &QListWidget::activated, this, [this](const QModelIndex &i) { state_->activateFile(i.row()); });
+    listactivation::onActivate(fileList_, [this](int row) { state_->activateFile(row); });
     connect(save, &QPushButton::clicked, this,
             [this] { tavrik::startDetached(state_->saveMacrofile(), QStringLiteral("macro file save")); });
     connect(saveAs, &QPushButton::clicked, this,
@@ -292,8 +293,9 @@ void MacroEditor::build()
         if (row >= 0)
             state_->selectCommand(row);
     });
-    connect(paletteList_, &QListWidget::activated, this,
-            [this](const QModelIndex &i) { state_->activateCommand(i.row()); });
+    // Return, Enter or Space adds the command, as a double click does.
+    listactivation::onActivate(
+        paletteList_, [this](int row) { state_->activateCommand(row); }, listactivation::Keys::ReturnOrSpace);
 
     // 3. Configuration.
     auto *config = column();
@@ -309,7 +311,7 @@ void MacroEditor::build()
         if (row >= 0)
             state_->selectStep(row);
     });
-    connect(stepList_, &QListWidget::activated, this, [this](const QModelIndex &i) { state_->activateStep(i.row()); });
+    listactivation::onActivate(stepList_, [this](int row) { state_->activateStep(row); });
     connect(stepList_, &MacroStepList::moveRequested, this, [this](int from, int to, bool byKeyboard) {
         state_->moveStep(from, to);
         // A dragged row leaves the selection where it was; a row moved by

@@ -1,7 +1,9 @@
 // The key selection page: the label rule of its key buttons, the
 // combination-key rule, its state, and the page driven as a user would.
+#include <QApplication>
 #include <QDir>
 #include <QPointer>
+#include <QSet>
 #include <QPushButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include "common/widget/tn.h"
 #include "i18n/locale_settings.h"
 #include "input/key_button_state.h"
+#include "input/key_grid.h"
 #include "input/pad.h"
 #include "keySelection.h"
 #include "support/key_input.h"
@@ -150,6 +153,53 @@ TEST(CombinationKeyRule, TableOfCases)
     }
 }
 
+// ---- walking a key group by arrows ----
+
+TEST(KeyGridNavigation, NearestInEachDirection)
+{
+    using D = keygrid::Direction;
+    struct Case {
+        const char *name;
+        QList<QRect> rects;
+        int from;
+        D direction;
+        int expected;
+    };
+    const QList<QRect> row{{0, 0, 49, 39}, {49, 0, 49, 39}, {98, 0, 49, 39}};
+    // The second line starts 20 further right, as a keyboard's rows do.
+    const QList<QRect> staggered = row + QList<QRect>{{20, 39, 49, 39}, {69, 39, 49, 39}};
+    // ESC two lines tall beside two lines of keys.
+    const QList<QRect> tall{{0, 0, 49, 78}, {49, 0, 49, 39}, {98, 0, 49, 39}, {49, 39, 49, 39}, {98, 39, 49, 39}};
+    // The pad's hat switch: up, left, right, down.
+    const QList<QRect> cross{{118, 98, 47, 29}, {78, 134, 47, 29}, {158, 134, 47, 29}, {118, 170, 47, 29}};
+    const QList<QRect> ragged{{0, 0, 49, 39}, {49, 0, 49, 39}, {0, 39, 49, 39}, {49, 39, 49, 39}, {98, 39, 49, 39}};
+    const QList<QRect> twoDown{{49, 0, 49, 39}, {0, 39, 60, 39}, {49, 78, 49, 39}};
+    const Case cases[] = {
+        {"row left", row, 1, D::Left, 0},
+        {"row right", row, 1, D::Right, 2},
+        {"row: nothing above", row, 1, D::Up, -1},
+        {"row: nothing below", row, 1, D::Down, -1},
+        {"row end", row, 2, D::Right, -1},
+        {"down to the closest key of the next line", staggered, 1, D::Down, 4},
+        {"up to the closest key of the line above", staggered, 3, D::Up, 0},
+        {"left from the lower line to the tall key", tall, 3, D::Left, 0},
+        {"right from the tall key: the upper line first", tall, 0, D::Right, 1},
+        {"up within the column", tall, 3, D::Up, 1},
+        {"across the cross, not down to its foot", cross, 1, D::Right, 2},
+        {"down from the top of the cross: the nearer middle", cross, 0, D::Down, 1},
+        {"down from the middle to the foot", cross, 2, D::Down, 3},
+        {"up from the foot", cross, 3, D::Up, 1},
+        {"a row's end is its end", ragged, 1, D::Right, -1},
+        {"down below the row's end", ragged, 1, D::Down, 3},
+        {"the next line before one further down", twoDown, 0, D::Down, 1},
+        {"no such button", row, 5, D::Left, -1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(keygrid::nearest(c.rects, c.from, c.direction), c.expected) << c.name;
+    EXPECT_EQ(keygrid::directionOf(Qt::Key_Up), D::Up);
+    EXPECT_EQ(keygrid::directionOf(Qt::Key_Tab), std::nullopt);
+}
+
 // ---- the state ----
 
 TEST(KeySelectionState, StartsOnTheKeyboardWithTheInitialText)
@@ -251,12 +301,12 @@ QCoro::Task<> openInto(PageStack *stack, QString text, SharedParamMap params, QS
 // A main window's stack with a root page, and the page opened over it.
 class Page : public ::testing::Test {
 protected:
-    void open(const QString &text, const QString &device = "tavrik-gallix", int fromMacro = 0)
+    void open(const QString &text, const QString &device = "tavrik-gallix", int fromMacro = 0, int layout = 0)
     {
         stack.setRoot(new QWidget);
         stack.resize(1280, 900);
         stack.show();
-        task.emplace(openInto(&stack, text, paramsFor(device), device, fromMacro, &outcome));
+        task.emplace(openInto(&stack, text, paramsFor(device, layout), device, fromMacro, &outcome));
         page = qobject_cast<KeySelection *>(stack.top());
         ASSERT_TRUE(page);
         settle();
@@ -269,6 +319,34 @@ protected:
         pressAndSettle(b);
     }
     void pressTab(int i) { pressButton(QStringLiteral("tabButton%1").arg(i)); }
+    // The window takes the keyboard, so that the page's controls can hold the focus.
+    bool activate()
+    {
+        stack.activateWindow();
+        return QTest::qWaitForWindowActive(&stack);
+    }
+    static QString focused() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "none"; }
+    // A key typed on whatever holds the focus, then the page's rebuild.
+    static void type(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QWidget *w = QApplication::focusWidget();
+        ASSERT_TRUE(w);
+        QTest::keyClick(w, key, modifiers);
+        settle();
+    }
+    // The focus after each Tab from Clear until it is back on Clear.
+    QStringList tabWalk()
+    {
+        QStringList stops;
+        button(page, "clearButton")->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 40; ++i) {
+            type(Qt::Key_Tab);
+            if (focused() == "clearButton")
+                break;
+            stops << focused();
+        }
+        return stops;
+    }
     // A page left open would wake its opener while the fixture goes down:
     // close every page while the opener's outcome still exists.
     void TearDown() override
@@ -455,6 +533,193 @@ TEST_F(Page, MacroStepOffersNoModifiers)
     // OK without a key keeps the modifiers the step held.
     pressButton("okButton");
     EXPECT_EQ(*outcome, std::optional<QString>("L-Shift + a"));
+}
+
+// Each key group of each panel is one Tab stop, and the arrows walk from it to
+// every key and modifier it offers.
+TEST_F(Page, EveryKeyIsReachedByTabThenArrows)
+{
+    struct Case {
+        const char *device;
+        int layout;
+        int fromMacro;
+        // The Tab stops of the four panels, Clear to Back.
+        QList<QStringList> panelStops;
+    };
+    // "modifiers": the stop of the modifiers, which the panels share: where
+    // the walk of the previous panel left it.
+    const QStringList keys{"KB:Home", "modifiers"}, numPad{"KBP:NumLock", "modifiers"},
+        pad{"KBP:Pad7", "tutorialVideoButton"}, macros{"KBP:Macro.1"};
+    const Case cases[] = {
+        {"tavrik-gallix", 0, 0, {keys, numPad, pad, macros}},
+        {"tavrik-quimbel", 1, 0, {keys, numPad, pad, macros}},
+        // A macro step: no modifiers.
+        {"tavrik-pirok", 2, 1, {{"KB:Home"}, {"KBP:NumLock"}, pad, macros}},
+        // No macros: the macro panel has no stop.
+        {"tavrik-corvel", 3, 0, {keys, numPad, pad, {}}},
+    };
+    const QStringList head{"okButton", "cancelButton", "tabButton0", "tabButton1", "tabButton2", "tabButton3"};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.device);
+        open("a", c.device, c.fromMacro, c.layout);
+        ASSERT_TRUE(activate());
+        QString modifierStop = "KBC0:L-Shift";
+        for (int tab = 0; tab < 4; ++tab) {
+            SCOPED_TRACE(tab);
+            // The panel is made anew here, after the page.
+            pressTab(tab);
+            QStringList stops = c.panelStops[tab];
+            stops.replaceInStrings(QRegularExpression("^modifiers$"), modifierStop);
+            EXPECT_EQ(tabWalk(), head + stops + QStringList{"backButton"});
+            int offered = 0;
+            for (KeyGrid *grid : page->panel()->findChildren<KeyGrid *>()) {
+                const QList<KeyButtonBase *> all = grid->buttons();
+                offered += int(all.size());
+                int stops = 0;
+                for (const KeyButtonBase *b : all)
+                    stops += (b->focusPolicy() & Qt::TabFocus) ? 1 : 0;
+                EXPECT_EQ(stops, all.isEmpty() ? 0 : 1) << grid->name().toStdString();
+                if (all.isEmpty())
+                    continue;
+                // Every arrow from every button reached, until no new one comes.
+                QList<KeyButtonBase *> todo{grid->current()};
+                QSet<KeyButtonBase *> reached{grid->current()};
+                while (!todo.isEmpty()) {
+                    KeyButtonBase *from = todo.takeLast();
+                    for (Qt::Key arrow : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}) {
+                        from->setFocus(Qt::TabFocusReason);
+                        QTest::keyClick(from, arrow);
+                        auto *to = qobject_cast<KeyButtonBase *>(QApplication::focusWidget());
+                        ASSERT_TRUE(to) << focused().toStdString();
+                        EXPECT_EQ(KeyGrid::of(to), grid);
+                        if (!reached.contains(to)) {
+                            reached.insert(to);
+                            todo.append(to);
+                        }
+                    }
+                }
+                for (KeyButtonBase *b : all)
+                    EXPECT_TRUE(reached.contains(b)) << b->objectName().toStdString();
+                if (grid->name() == "combinationKeys")
+                    modifierStop = grid->current()->objectName();
+            }
+            if (tab == 0 && c.fromMacro == 0 && c.layout == 0) {
+                EXPECT_EQ(offered, 121); // 105 keys and 16 modifiers
+            }
+        }
+        pressButton("cancelButton");
+    }
+}
+
+TEST_F(Page, KeysAndModifiersArePickedByKeyboardAlone)
+{
+    open("");
+    ASSERT_TRUE(activate());
+    button(page, "cancelButton")->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 5; ++i)
+        type(Qt::Key_Tab);
+    EXPECT_EQ(focused(), "KB:Home");
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char *focus;
+        const char *shown;
+    };
+    const Step steps[] = {
+        {Qt::Key_Down, {}, "KB:ESC", ""},
+        {Qt::Key_Down, {}, "KB:1", ""},
+        {Qt::Key_Down, {}, "KB:Tab", ""},
+        {Qt::Key_Right, {}, "KB:q", ""},
+        {Qt::Key_Right, {}, "KB:w", ""},
+        // A pick keeps the focus on its key, in the panel made anew.
+        {Qt::Key_Space, {}, "KB:w", "w"},
+        {Qt::Key_Down, {}, "KB:s", "w"},
+        {Qt::Key_Return, {}, "KB:s", "s"},
+        {Qt::Key_Left, {}, "KB:a", "s"},
+        {Qt::Key_Enter, Qt::KeypadModifier, "KB:a", "a"},
+        // The modifiers: the next Tab stop.
+        {Qt::Key_Tab, {}, "KBC0:L-Shift", "a"},
+        {Qt::Key_Right, {}, "KBC0:L-Ctrl", "a"},
+        {Qt::Key_Return, {}, "KBC0:L-Ctrl", "L-Ctrl + a"},
+        {Qt::Key_Down, {}, "KBC1:L-Ctrl", "L-Ctrl + a"},
+        {Qt::Key_Left, {}, "KBC1:L-Shift", "L-Ctrl + a"},
+        {Qt::Key_Space, {}, "KBC1:L-Shift", "L-Shift + L-Ctrl + a"},
+        // Back to the keys: their stop is the key last picked.
+        {Qt::Key_Backtab, Qt::ShiftModifier, "KB:a", "L-Shift + L-Ctrl + a"},
+        // Another tab and back keeps it too.
+        {Qt::Key_Backtab, Qt::ShiftModifier, "tabButton3", "L-Shift + L-Ctrl + a"},
+        {Qt::Key_Space, {}, "tabButton3", "L-Shift + L-Ctrl + a"},
+        {Qt::Key_Tab, {}, "KBP:Macro.1", "L-Shift + L-Ctrl + a"},
+        {Qt::Key_Backtab, Qt::ShiftModifier, "tabButton3", "L-Shift + L-Ctrl + a"},
+        {Qt::Key_Backtab, Qt::ShiftModifier, "tabButton2", "L-Shift + L-Ctrl + a"},
+        {Qt::Key_Backtab, Qt::ShiftModifier, "tabButton1", "L-Shift + L-Ctrl + a"},
+        {Qt::Key_Backtab, Qt::ShiftModifier, "tabButton0", "L-Shift + L-Ctrl + a"},
+        {Qt::Key_Space, {}, "tabButton0", "L-Shift + L-Ctrl + a"},
+        {Qt::Key_Tab, {}, "tabButton1", "L-Shift + L-Ctrl + a"},
+        {Qt::Key_Tab, {}, "tabButton2", "L-Shift + L-Ctrl + a"},
+        {Qt::Key_Tab, {}, "tabButton3", "L-Shift + L-Ctrl + a"},
+        {Qt::Key_Tab, {}, "KB:a", "L-Shift + L-Ctrl + a"},
+        // An arrow at the group's edge stays.
+        {Qt::Key_Left, {}, "KB:CapsLock", "L-Shift + L-Ctrl + a"},
+        {Qt::Key_Left, {}, "KB:CapsLock", "L-Shift + L-Ctrl + a"},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.focus);
+        type(step.key, step.modifiers);
+        EXPECT_EQ(focused(), step.focus);
+        EXPECT_EQ(shown(), step.shown);
+    }
+    EXPECT_FALSE(outcome);
+    // OK by keyboard.
+    for (int i = 0; i < 6; ++i)
+        type(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(focused(), "okButton");
+    type(Qt::Key_Space);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(*outcome, std::optional<QString>("L-Shift + L-Ctrl + a"));
+}
+
+// The focused key shows a white ring with a dark line inside it, on every
+// key colour, in both looks; no ring without the focus.
+TEST_F(Page, TheFocusedKeyShowsARingInBothLooks)
+{
+    auto whitePixels = [](const QImage &img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                n += c.red() > 235 && c.green() > 235 && c.blue() > 235;
+            }
+        return n;
+    };
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        setDisplayMode(mode);
+        open("");
+        ASSERT_TRUE(activate());
+        struct Key {
+            int tab;
+            const char *name;
+        };
+        for (const Key k : {Key{0, "KB:a"}, Key{0, "KBC0:L-Shift"}, Key{1, "KB:VolUp"}, Key{1, "KB:Ch1"},
+                            Key{2, "KBP:PadUp"}, Key{3, "KBP:Macro.1"}}) {
+            SCOPED_TRACE(k.name);
+            pressTab(k.tab);
+            auto *key = qobject_cast<KeyButtonBase *>(button(page, k.name));
+            ASSERT_TRUE(key);
+            button(page, "okButton")->setFocus(Qt::TabFocusReason);
+            const QImage before = key->grab().toImage();
+            key->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(key->hasFocus());
+            const QImage ring = key->grab().toImage();
+            // About the key's edge, two pixels wide, less its corners.
+            EXPECT_GT(whitePixels(ring) - whitePixels(before), key->width() + key->height());
+            button(page, "okButton")->setFocus(Qt::TabFocusReason);
+            EXPECT_EQ(key->grab().toImage(), before);
+        }
+        pressButton("cancelButton");
+    }
+    setDisplayMode(0);
 }
 
 TEST_F(Page, PadVideoButtonOpensTheTutorialAndReportsNothing)

@@ -1,9 +1,7 @@
 #include "device/setting_page.h"
 
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,6 +14,7 @@
 #include "common/theme.h"
 #include "common/widget/base_frame.h"
 #include "common/widget/dropdown_item.h"
+#include "common/widget/list_activation.h"
 #include "common/widget/overlay_loading.h"
 #include "common/widget/page_parts.h"
 #include "common/widget/tn.h"
@@ -230,15 +229,15 @@ PresetPanel::PresetPanel(Actions actions, QWidget *parent) : QWidget(parent), ac
     styleScrollBars(list_);
     list_->setFont(TN::standardFont(12, 400));
     list_->setFocusPolicy(Qt::StrongFocus);
-    list_->installEventFilter(this);
     column->addWidget(list_);
     connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         if (actions_.select)
             actions_.select(list_->row(item));
     });
-    connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+    // A double click, or Return on the current row, selects and applies.
+    listactivation::onActivate(list_, [this](int row) {
         if (actions_.activate)
-            actions_.activate(list_->row(item));
+            actions_.activate(row);
     });
     // Arrow keys move the selection as clicks do.
     connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -266,19 +265,6 @@ PresetPanel::PresetPanel(Actions actions, QWidget *parent) : QWidget(parent), ac
     setPresets({}, -1);
 }
 
-bool PresetPanel::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == list_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && list_->currentRow() >= 0) {
-            if (actions_.activate)
-                actions_.activate(list_->currentRow());
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void PresetPanel::setPresets(const QStringList &names, int selected)
 {
     heading_->set(textOf(QStringLiteral("main2.presetFiles")), 16, 400, headingColor());
@@ -296,6 +282,12 @@ void PresetPanel::setPresets(const QStringList &names, int selected)
         }
     }
     selected_ = selected;
+    // The keyboard starts from the highlighted row: Return applies it, and
+    // Tab into the list does not move the highlight to the first row.
+    if (list_->currentRow() != selected) {
+        const QSignalBlocker block(list_);
+        list_->setCurrentRow(selected >= 0 && selected < list_->count() ? selected : -1);
+    }
     retheme();
 }
 

@@ -137,9 +137,6 @@ public:
     TN *hint() const { return hint_; }
     int selected() const { return selected_; }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void retheme();
 

@@ -1,11 +1,14 @@
 #include "input/key_button.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLocale>
+#include <QPainter>
 #include <cmath>
 
 #include "common/theme.h"
 #include "common/widget/tn.h"
+#include "input/key_grid.h"
 
 namespace keybutton {
 QColor keyboardColor() { return QColor(0x45, 0x5A, 0x64); }
@@ -32,9 +35,10 @@ KeyButtonBase::KeyButtonBase(const QColor &color, qreal width, qreal height, QWi
     setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
     setFont(TN::standardFont(kFontSize, kFontWeight));
     setCursor(Qt::PointingHandCursor);
+    // Its group makes one of its buttons a Tab stop (KeyGrid).
     setFocusPolicy(Qt::NoFocus);
     setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: %2px;"
-                                 " padding: %3px; margin: 0 0 %4px %4px; }"
+                                 " padding: %3px; margin: 0 0 %4px %4px; outline: none; }"
                                  "QPushButton:hover { background: %5; }"
                                  "QPushButton:pressed { background: %6; }")
                       .arg(cssColor(color))
@@ -52,6 +56,51 @@ void KeyButtonBase::showLabel(const QString &label)
     const int needed = fm.horizontalAdvance(label) + 2 * kInnerMargin + 8;
     const int w = std::max(int(std::lround(width_)), needed);
     setFixedSize(w + keybutton::outerMargin, int(std::lround(height_)) + keybutton::outerMargin);
+}
+
+void KeyButtonBase::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (const auto direction = keygrid::directionOf(event->key())) {
+            // At the group's edge the key does nothing (the page does not scroll instead).
+            if (KeyGrid *grid = KeyGrid::of(this))
+                grid->move(this, *direction);
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            // A held key picks once.
+            if (!event->isAutoRepeat())
+                click();
+            event->accept();
+            return;
+        }
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+void KeyButtonBase::focusInEvent(QFocusEvent *event)
+{
+    if (KeyGrid *grid = KeyGrid::of(this); grid && grid->current() != this)
+        grid->setCurrent(this);
+    QPushButton::focusInEvent(event);
+}
+
+void KeyButtonBase::paintEvent(QPaintEvent *event)
+{
+    QPushButton::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // A white ring inside the key's edge with a dark line within it: it stands
+    // out on every key colour and on light and dark pages alike.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::NoBrush);
+    const QRectF face = QRectF(rect()).adjusted(keybutton::outerMargin, 0, 0, -keybutton::outerMargin);
+    p.setPen(QPen(Qt::white, 3));
+    p.drawRoundedRect(face.adjusted(2.5, 2.5, -2.5, -2.5), kRadius - 1, kRadius - 1);
+    p.setPen(QPen(QColor(0, 0, 0, 170), 1));
+    p.drawRoundedRect(face.adjusted(4.5, 4.5, -4.5, -4.5), kRadius - 2, kRadius - 2);
 }
 
 KB::KB(const QString &baseName, const QColor &color, qreal width, qreal height, KeySelectCallback onSelect,

@@ -32,7 +32,8 @@ QColor combinationColor();
 } // namespace keybutton
 
 // The look shared by all key buttons: a rounded button of the size given
-// (wider when the label needs it), filled with the colour, white text.
+// (wider when the label needs it), filled with the colour, white text. In
+// its group (KeyGrid) the arrows move the focus; Space or Return presses it.
 class KeyButtonBase : public QPushButton {
     Q_OBJECT
 public:
@@ -40,6 +41,9 @@ public:
 
 protected:
     void showLabel(const QString &label);
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QColor color_;

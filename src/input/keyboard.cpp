@@ -6,6 +6,7 @@
 
 #include "common/widget/tn.h"
 #include "i18n/locale_settings.h"
+#include "input/key_grid.h"
 #include "input/panel_parts.h"
 
 namespace {
@@ -119,6 +120,7 @@ InputKeyboard::InputKeyboard(KeySelectCallback onSelect, QString currentText, Sh
         col->addSpacing(8);
         col->addWidget(panelparts::combinationKeyRows([this](int r, const QString &l) { return KBC(r, l); }));
     }
+    KeyGrid::install(this, QStringLiteral("keyboard"));
 }
 
 KB *InputKeyboard::key(const QString &baseName, qreal width, qreal height) const

@@ -5,6 +5,7 @@
 
 #include "common/widget/tn.h"
 #include "i18n/locale_settings.h"
+#include "input/key_grid.h"
 #include "input/panel_parts.h"
 
 InputMacro::InputMacro(KeySelectCallback onSelect, SharedParamMap params, QString deviceName, int fromMacro,
@@ -30,4 +31,5 @@ InputMacro::InputMacro(KeySelectCallback onSelect, SharedParamMap params, QStrin
         col->addSpacing(10);
         col->addWidget(panelparts::caution(currentStrings().input().dualTriggerMacroCaution()));
     }
+    KeyGrid::install(this, QStringLiteral("macro"));
 }

@@ -7,6 +7,7 @@
 #include "common/widget/tn.h"
 #include "device/device_profile.h"
 #include "i18n/locale_settings.h"
+#include "input/key_grid.h"
 #include "input/panel_parts.h"
 
 namespace {
@@ -48,6 +49,7 @@ InputNumPad::InputNumPad(KeySelectCallback onSelect, QString currentText, Shared
         col->addSpacing(8);
         col->addWidget(panelparts::combinationKeyRows([this](int r, const QString &l) { return KBC(r, l); }));
     }
+    KeyGrid::install(this, QStringLiteral("numPad"));
 }
 
 QWidget *InputNumPad::numericKeys() const

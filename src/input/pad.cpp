@@ -13,6 +13,7 @@
 #include "device/device_profile.h"
 #include "device/picture_paths.h"
 #include "i18n/locale_settings.h"
+#include "input/key_grid.h"
 #include "input/panel_parts.h"
 
 namespace {
@@ -69,6 +70,7 @@ InputPad::InputPad(KeySelectCallback onSelect, SharedParamMap params, QString de
     foot->addWidget(xinputNote());
     col->addSpacing(8);
     col->addLayout(foot);
+    KeyGrid::install(this, QStringLiteral("pad"));
 }
 
 KBP *InputPad::padKey(const QString &label, int width, int height, QWidget *parent) const

@@ -6,6 +6,7 @@
 
 #include "common/assignment.h"
 #include "common/widget/tn.h"
+#include "input/key_grid.h"
 #include "i18n/locale_settings.h"
 
 namespace panelparts {
@@ -70,6 +71,8 @@ QWidget *combinationKeyRows(const CombinationKeyFactory &kbc)
             keys->addWidget(kbc(r, label));
         col->addLayout(keys);
     }
+    // The modifiers are a Tab stop of their own, apart from the keys.
+    KeyGrid::install(box, QStringLiteral("combinationKeys"));
     return box;
 }
 

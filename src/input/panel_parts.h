@@ -30,7 +30,7 @@ TN *caution(const QString &text);
 // and the modifier label.
 using CombinationKeyFactory = std::function<QWidget *(int row, const QString &label)>;
 // The headings "Combination Key 1" and "Combination Key 2", each with the
-// eight modifier buttons of its row.
+// eight modifier buttons of its row; the sixteen are one key group (KeyGrid).
 QWidget *combinationKeyRows(const CombinationKeyFactory &kbc);
 
 } // namespace panelparts

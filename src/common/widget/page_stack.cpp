@@ -1,5 +1,6 @@
 #include "common/widget/page_stack.h"
 
+#include <QApplication>
 #include <QStackedLayout>
 
 PageStack::PageStack(QWidget *parent) : QWidget(parent), layout_(new QStackedLayout(this))
@@ -19,7 +20,7 @@ PageStack::~PageStack()
 
 void PageStack::insertPage(int index, QWidget *page)
 {
-    entries_.insert(index, Entry{page, {}});
+    entries_.insert(index, Entry{page, {}, {}});
     layout_->insertWidget(index, page);
     // A page destroyed by someone else leaves the stack as if closed.
     connect(page, &QObject::destroyed, this, [this](QObject *o) {
@@ -60,7 +61,11 @@ QCoro::Task<PageStack::Result> PageStack::push(QWidget *page)
 
 void PageStack::open(QWidget *page)
 {
+    QWidget *below = top();
+    QWidget *focus = QApplication::focusWidget();
     insertPage(int(entries_.size()), page);
+    if (below && focus && below->isAncestorOf(focus))
+        entries_.last().returnFocus = focus;
     showTop();
     emit pagesChanged();
 }
@@ -79,12 +84,22 @@ void PageStack::replace(QWidget *page, QWidget *with)
 
 void PageStack::finish(int index, Result result)
 {
+    const bool wasTop = index == int(entries_.size()) - 1;
     Entry e = entries_.takeAt(index);
     disconnect(e.page, &QObject::destroyed, this, nullptr);
+    // The keyboard goes back to the control that opened the page, not to
+    // whichever control follows the closed page's focus in the window.
+    QWidget *focus = QApplication::focusWidget();
+    const bool focusOnPage = focus && e.page->isAncestorOf(focus);
+    const bool giveBack = wasTop && e.returnFocus && (focusOnPage || !focus);
+    if (giveBack && focusOnPage)
+        focus->clearFocus();
     layout_->removeWidget(e.page);
     e.page->hide();
     e.page->deleteLater();
     showTop();
+    if (giveBack && e.returnFocus && e.returnFocus->isVisible() && e.returnFocus->isEnabled())
+        e.returnFocus->setFocus(Qt::OtherFocusReason);
     e.done.complete(std::move(result));
 }
 

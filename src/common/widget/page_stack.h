@@ -2,6 +2,7 @@
 // The navigation stack of the main window: every page is pushed on it and may
 // be awaited for the result it is closed with.
 #include <QList>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 #include <optional>
@@ -71,6 +72,9 @@ private:
     struct Entry {
         QWidget *page;
         tavrik::Completion<Result> done;
+        // The control that had the focus on the page below when this one
+        // opened; it takes the focus back when this page closes.
+        QPointer<QWidget> returnFocus;
     };
     void insertPage(int index, QWidget *page);
     void showTop();
