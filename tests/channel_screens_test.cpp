@@ -610,12 +610,7 @@ TEST_F(Screens, AnUnfinishedSaveIsNeverOfferedAndGoesWithTheNextSave)
         ASSERT_TRUE(rig);
         PresetPanel *panel = rig->page()->presets();
         QListWidget *list = panel->list();
-        const auto shown = [list] {
-            QStringList names;
-            for (int i = 0; i < list->count(); ++i)
-                names << list->item(i)->text();
-            return names;
-        };
+        const auto shown = [list] { return testenv::rowTexts(list); };
         ASSERT_TRUE(waitFor([&] { return list->count() == 2; }));
         EXPECT_EQ(shown(), (QStringList{".hidden", "kept"}));
         EXPECT_EQ(rig->core()->presetFileNames(), (QStringList{".hidden", "kept"}));
@@ -650,16 +645,8 @@ TEST_F(Screens, SaveAsKeepsEveryUsersNameAndRefusesTheWritersOwnForm)
         ASSERT_TRUE(rig);
         PresetPanel *panel = rig->page()->presets();
         QListWidget *list = panel->list();
-        const auto shown = [list] {
-            QStringList names;
-            for (int i = 0; i < list->count(); ++i)
-                names << list->item(i)->text();
-            return names;
-        };
-        const auto onDisk = [&folder] {
-            return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                          QDir::Name);
-        };
+        const auto shown = [list] { return testenv::rowTexts(list); };
+        const auto onDisk = [&folder] { return testenv::entriesOf(folder); };
         const auto saveAs = [&](const QString &name) {
             QTest::mouseClick(panel->saveAsButton(), Qt::LeftButton);
             TextEditingDialog *d = dialog<TextEditingDialog>(*rig);

@@ -672,12 +672,7 @@ TEST_F(Editor, AnUnfinishedSaveIsNeverOfferedAndGoesWithTheNextSave)
     testenv::putBytes(macros + "/.hidden", "mine");
     open("tavrik-gallix");
     QListWidget *list = page->fileList();
-    const auto shown = [list] {
-        QStringList names;
-        for (int i = 0; i < list->count(); ++i)
-            names << list->item(i)->text();
-        return names;
-    };
+    const auto shown = [list] { return testenv::rowTexts(list); };
     QTRY_COMPARE(shown(), (QStringList{".hidden", "kept"}));
     EXPECT_EQ(state().macroFileNames(), (QStringList{".hidden", "kept"}));
     state().setSteps({"Wait sec => 2"});
@@ -704,15 +699,8 @@ TEST_F(Editor, SaveAsKeepsEveryUsersNameAndRefusesTheWritersOwnForm)
     testenv::putBytes(macros + "/.tavrik-notes.tmp", "mine");
     open("tavrik-gallix");
     QListWidget *list = page->fileList();
-    const auto shown = [list] {
-        QStringList names;
-        for (int i = 0; i < list->count(); ++i)
-            names << list->item(i)->text();
-        return names;
-    };
-    const auto onDisk = [&macros] {
-        return QDir(macros).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    };
+    const auto shown = [list] { return testenv::rowTexts(list); };
+    const auto onDisk = [&macros] { return testenv::entriesOf(macros); };
     QTRY_COMPARE(shown(), QStringList{".tavrik-notes.tmp"});
     state().setSteps({"Wait sec => 2"});
 

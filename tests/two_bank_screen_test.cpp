@@ -312,12 +312,7 @@ TEST_F(TwoBankScreen, AnUnfinishedSaveIsNeverOfferedAndGoesWithTheNextSave)
     testenv::putBytes(folder + "/.hidden", "mine");
     auto *v = open<PirokView>("pirok", 41);
     QListWidget *list = v->presets()->list();
-    const auto shown = [list] {
-        QStringList names;
-        for (int i = 0; i < list->count(); ++i)
-            names << list->item(i)->text();
-        return names;
-    };
+    const auto shown = [list] { return testenv::rowTexts(list); };
     ASSERT_TRUE(waitUntil([&] { return list->count() == 2; }));
     EXPECT_EQ(shown(), (QStringList{".hidden", "kept"}));
     EXPECT_EQ(v->state().presetFileNames(), (QStringList{".hidden", "kept"}));
@@ -342,15 +337,8 @@ TEST_F(TwoBankScreen, SaveAsKeepsEveryUsersNameAndRefusesTheWritersOwnForm)
     testenv::putBytes(folder + "/.tavrik-notes.tmp", "mine");
     auto *v = open<PirokView>("pirok", 41);
     QListWidget *list = v->presets()->list();
-    const auto shown = [list] {
-        QStringList names;
-        for (int i = 0; i < list->count(); ++i)
-            names << list->item(i)->text();
-        return names;
-    };
-    const auto onDisk = [&folder] {
-        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    };
+    const auto shown = [list] { return testenv::rowTexts(list); };
+    const auto onDisk = [&folder] { return testenv::entriesOf(folder); };
     const auto saveAs = [&](const QString &name) {
         QTest::mouseClick(v->presets()->saveAsButton(), Qt::LeftButton);
         TextEditingDialog *d = nullptr;

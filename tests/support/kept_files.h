@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QListWidget>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -30,6 +31,21 @@ inline QString linkToSentinel(const QString &path)
     QFile::remove(path);
     EXPECT_TRUE(QFile::link(sentinel, path)) << path.toStdString();
     return sentinel;
+}
+
+// A list's rows as shown, top to bottom.
+inline QStringList rowTexts(const QListWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+// Everything in a folder, hidden entries too, by name.
+inline QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 inline void putBytes(const QString &path, const QByteArray &bytes)
