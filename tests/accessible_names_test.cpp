@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "channelList.h"
+#include "common/const/key_catalogue.h"
 #include "channel_list_state.h"
 #include "common/widget/base_frame.h"
 #include "common/widget/dialogs.h"
@@ -24,6 +25,10 @@
 #include "example_app.h"
 #include "example_app_state.h"
 #include "i18n/locale_settings.h"
+#include "keySelection.h"
+#include "later_pages.h"
+#include "macroEditor.h"
+#include "macro_editor_state.h"
 #include "licence.h"
 #include "main_entry.h"
 #include "stkAdjust.h"
@@ -233,6 +238,32 @@ TEST_F(AccessibleNames, EveryFocusableControlIsNamedInBothLanguages)
          {"Default", "Mail", "Safari"},
          {"Default", "Mail", "Safari"}},
         {"licences page", [] { return pushed(new LicencePage); }},
+        {"key selection page",
+         [] {
+             auto params = std::make_shared<ParamMap>();
+             params->insert("keyboard", 0);
+             params->insert("keyboardLength", 1);
+             return pushed(new KeySelection(QString(), params, "tavrik-gallix", 0,
+                                            *keycat::screenLabelList(KeyCatalogue::Extended, 0)));
+         },
+         {{"", [](QWidget *) {}}},
+         {"Back"}},
+        {"macro editor",
+         [] {
+             auto params = std::make_shared<ParamMap>();
+             params->insert("keyboard", 0);
+             params->insert("keyboardLength", 1);
+             auto *page = qobject_cast<MacroEditor *>(makeMacroEditorPage(
+                 "/dev/ttyNone", "tavrik-gallix", *keycat::screenLabelList(KeyCatalogue::Extended, 0), params));
+             EXPECT_NE(page, nullptr);
+             if (!page)
+                 return Shown{};
+             Shown shown = pushed(page);
+             EXPECT_TRUE(waitFor([&] { return !page->state().macroFolder().isEmpty(); }));
+             return shown;
+         },
+         {{"", [](QWidget *) {}}},
+         {"Back"}},
         {"Gallix settings screen, Pad",
          [] {
              std::shared_ptr<screenrig::Rig> rig = screenrig::open("gallix", "std", 3);
