@@ -59,6 +59,19 @@ qint64 memoryField(const QByteArray &key)
     }
     return 0;
 }
+
+// The most an unpack may take in. A sanitized build keeps freed blocks
+// resident in its quarantine, so there the peak counts all that the unpack
+// allocated on its way, not what it held at once: the 10,000 names of 256
+// folders measured 45 to 96 MiB in it, and nothing above the start in a plain
+// build. The plain build's bound is the one that guards the faults (88 MB and
+// more taken in); the sanitized one still stops a survey gone far astray.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kPeakBound = 256LL << 20;
+#else
+constexpr qint64 kPeakBound = 64LL << 20;
+#endif
+
 void resetPeakResident()
 {
     QFile f("/proc/self/clear_refs");
@@ -441,7 +454,7 @@ TEST_F(ZipExtract, OversizedLyingAndDamagedArchivesAreRefusedWithBoundedMemory)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(extract(c.zip).substr(0, strlen(c.reason)), c.reason);
-        EXPECT_LT(peak, 64LL << 20);
+        EXPECT_LT(peak, kPeakBound);
         EXPECT_LT(took, 5000 + testenv::kSlowRunMs);
         EXPECT_EQ(snapshot(base.path()), before);
     }
@@ -506,7 +519,7 @@ TEST_F(ZipExtract, FoldersOfKilledUnpacksAreRemovedAndThoseOfRunningOnesStay)
 
     EXPECT_EQ(extract(firmrig::zipOf(firmrig::toolEntries())), "");
     ::close(held);
-    EXPECT_LT(peak, 64LL << 20);
+    EXPECT_LT(peak, kPeakBound);
     EXPECT_LT(took, 5000 + testenv::kSlowRunMs);
     EXPECT_FALSE(QFileInfo::exists(dead));
     EXPECT_EQ(readFile(base.path() + "/outside/kept"), "outside");
