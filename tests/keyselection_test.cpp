@@ -700,8 +700,15 @@ TEST_F(Page, ThePageStaysWhereItWasScrolled)
         for (int i = 0; i < 5; ++i)
             type(Qt::Key_Tab);
         ASSERT_EQ(focused(), "KB:Home");
-        for (Qt::Key arrow : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right})
+        QWidget *viewport = page->scrollArea()->viewport();
+        auto inView = [viewport](QWidget *w) {
+            return viewport->rect().contains(QRect(w->mapTo(viewport, QPoint(0, 0)), w->size()));
+        };
+        // An arrow brings the key it moves to into view.
+        for (Qt::Key arrow : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right}) {
             type(arrow);
+            EXPECT_TRUE(inView(QApplication::focusWidget())) << focused();
+        }
         ASSERT_EQ(focused(), "KB:w");
         const int atPick = bar->value();
         type(Qt::Key_Space);
@@ -711,7 +718,6 @@ TEST_F(Page, ThePageStaysWhereItWasScrolled)
 
         // The wheel takes the page to its end, the focus on OK out of view there.
         button(page, "okButton")->setFocus(Qt::TabFocusReason);
-        QWidget *viewport = page->scrollArea()->viewport();
         const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
         for (int i = 0; i < 20 && bar->value() < bar->maximum(); ++i) {
             QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
