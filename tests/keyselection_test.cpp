@@ -704,8 +704,11 @@ TEST_F(Page, ThePageStaysWhereItWasScrolled)
         auto inView = [viewport](QWidget *w) {
             return viewport->rect().contains(QRect(w->mapTo(viewport, QPoint(0, 0)), w->size()));
         };
-        // An arrow brings the key it moves to into view.
-        for (Qt::Key arrow : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right}) {
+        // An arrow brings the key it moves to into view: down to the last
+        // row, which lies below the small window's view, and back up to "w".
+        const Qt::Key arrows[] = {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down,
+                                  Qt::Key_Up,   Qt::Key_Up,   Qt::Key_Up,   Qt::Key_Right, Qt::Key_Right};
+        for (Qt::Key arrow : arrows) {
             type(arrow);
             EXPECT_TRUE(inView(QApplication::focusWidget())) << focused();
         }
