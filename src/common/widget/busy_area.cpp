@@ -23,7 +23,8 @@ public:
 void setAreaBusy(QWidget *area, bool busy)
 {
     // Found by its name: the class has no meta-object of its own to be found by.
-    auto *keeper = static_cast<FocusKeeper *>(area->findChild<QObject *>(QLatin1String(kKeeper), Qt::FindDirectChildrenOnly));
+    QObject *found = area->findChild<QObject *>(QLatin1String(kKeeper), Qt::FindDirectChildrenOnly);
+    auto *keeper = static_cast<FocusKeeper *>(found);
     if (busy) {
         QWidget *focus = area->window()->focusWidget();
         if (!keeper && area->isEnabled() && focus && area->isAncestorOf(focus))
