@@ -9,6 +9,8 @@
 
 #include "common/async.h"
 #include "common/theme.h"
+#include "common/widget/busy_area.h"
+#include "common/widget/list_activation.h"
 #include "common/widget/overlay_loading.h"
 #include "common/widget/page_stack.h"
 #include "common/widget/tn.h"
@@ -102,6 +104,7 @@ FirmUpdate::FirmUpdate(QString address, QString deviceName, QWidget *parent)
         if (row >= 0 && row != state_->selectedFile())
             state_->selectFile(row);
     });
+    listactivation::enterWithoutChoosing(list_);
     connect(update_, &QPushButton::clicked, this,
             [this] { tavrik::startDetached(state_->update(), QStringLiteral("firmware update")); });
     connect(backHome_, &QPushButton::clicked, this, [this] { PageStack::closePage(this); });
@@ -199,7 +202,7 @@ void FirmUpdate::render()
     OverlayLoading *layer = overlay();
     // What the overlay covers cannot be reached by keyboard either: no second
     // run starts from a focused button.
-    content_->setEnabled(!s.isUpdating() && !s.isLoading());
+    setAreaBusy(content_, s.isUpdating() || s.isLoading());
     if (s.isUpdating()) {
         const std::optional<double> percent =
             s.progressPercent() >= 0 ? std::optional<double>(s.progressPercent()) : std::nullopt;

@@ -8,6 +8,7 @@
 
 #include "common/const/key_catalogue.h"
 #include "common/theme.h"
+#include "common/widget/focus_in_view.h"
 #include "common/widget/page_stack.h"
 #include "common/widget/tn.h"
 #include "i18n/locale_settings.h"
@@ -215,8 +216,9 @@ void KeySelection::rebuild()
         QWidget *f = QApplication::focusWidget();
         if (f && panel_->isAncestorOf(f)) {
             focused = f->objectName();
-            // Held here while the panel goes, so that it does not pass on to the next control.
-            panelHolder_->setFocus(Qt::OtherFocusReason);
+            // Held here while the panel goes, so that it does not pass on to
+            // the next control; holding it scrolls nothing.
+            holdFocusInPlace(panelHolder_);
         }
     }
     delete panel_;

@@ -12,6 +12,7 @@
 #include "common/const/option_lists.h"
 #include "common/list_selection.h"
 #include "common/theme.h"
+#include "common/widget/busy_area.h"
 #include "common/widget/dialogs.h"
 #include "common/widget/dropdown_item.h"
 #include "common/widget/list_activation.h"
@@ -431,5 +432,5 @@ void MacroEditor::refresh()
     overlay()->setLoading(s.isLoading());
     // The overlay stops the pointer; this stops the keys, so that no second
     // write starts while one runs.
-    body()->setEnabled(!s.isLoading());
+    setAreaBusy(body(), s.isLoading());
 }

@@ -1,5 +1,6 @@
 // The channel table page and the device control page, offscreen, driven by
 // clicks and keys; the device control page against a simulated device.
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -273,6 +274,15 @@ TEST_F(ChannelPage, ALongNameIsCutWithAnEllipsis)
     EXPECT_TRUE(label->text().endsWith(QChar(0x2026)));
     EXPECT_LT(label->text().size(), name.size());
     EXPECT_EQ(label->toolTip(), name);
+    // Its drop-down is heard by the whole name: the name it carries while it
+    // shows no value, and its label's.
+    DropdownItem *channel = page->rows()[1].channel;
+    EXPECT_EQ(channel->accessibleName(), name);
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(channel);
+    ASSERT_TRUE(a);
+    const auto labels = a->relations(QAccessible::Label);
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels.first().first->text(QAccessible::Name), name);
 }
 
 TEST_F(ChannelPage, ClosingThePageDuringTheFetchTouchesNothing)

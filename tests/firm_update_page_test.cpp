@@ -206,6 +206,9 @@ TEST_F(FirmUpdatePage, TheProgressOverlayShowsPercentElapsedMessageAndWarning)
     FirmUpdate *page = openPage();
     settle(page);
     FirmUpdateState *s = page->state();
+    stack->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(stack));
+    page->updateButton()->setFocus(Qt::TabFocusReason);
     s->startProgress("Preparing...");
     EXPECT_TRUE(page->overlay()->isLoading());
     EXPECT_FALSE(page->overlay()->ring()->isDeterminate());
@@ -234,6 +237,8 @@ TEST_F(FirmUpdatePage, TheProgressOverlayShowsPercentElapsedMessageAndWarning)
     EXPECT_EQ(page->overlay()->messageLabel()->text(), "Update completed.");
     s->stopProgress();
     EXPECT_TRUE(page->updateButton()->isEnabled());
+    // The keyboard is back on the button that started the run.
+    EXPECT_EQ(QApplication::focusWidget(), page->updateButton());
     EXPECT_FALSE(page->overlay()->isLoading());
     EXPECT_FALSE(page->warningLine()->isVisible());
 }

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <limits>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include "common/const/key_catalogue.h"
@@ -137,6 +139,44 @@ TEST(ListActivation, ADoubleClickOrTheKeysOpenTheCurrentRowOnce)
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, second);
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, second);
     EXPECT_EQ(opened, QList<int>{1});
+}
+
+// Tab into a list with no current row makes none current, so that its owner
+// hears of no choice; a list that has one keeps it.
+TEST(ListActivation, TabIntoAListChoosesNoRow)
+{
+    struct Case {
+        const char *name;
+        bool opens; // through onActivate, else enterWithoutChoosing alone
+        int current;
+    };
+    const Case cases[] = {{"a list that opens", true, -1}, {"a list that only selects", false, -1},
+                          {"a current row", true, 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *before = new QPushButton("before");
+        column->addWidget(before);
+        auto *list = new QListWidget;
+        list->setObjectName("list");
+        list->addItems({"zero", "one", "two"});
+        column->addWidget(list);
+        if (c.opens)
+            listactivation::onActivate(list, [](int) {});
+        else
+            listactivation::enterWithoutChoosing(list);
+        list->setCurrentRow(c.current);
+        QList<int> chosen;
+        QObject::connect(list, &QListWidget::currentRowChanged, list, [&](int row) { chosen << row; });
+        window.show();
+        ASSERT_TRUE(activate(&window));
+        before->setFocus(Qt::TabFocusReason);
+        type(Qt::Key_Tab);
+        ASSERT_EQ(focused(), "list");
+        EXPECT_EQ(list->currentRow(), c.current);
+        EXPECT_TRUE(chosen.isEmpty());
+    }
 }
 
 // The preset list starts the keyboard from its highlighted row, also after
@@ -302,6 +342,38 @@ TEST_F(KeyboardRoad, APresetIsAppliedByReturnOnAChannelScreen)
     }
 }
 
+// Tab into the preset list of a screen that has picked none picks none, and
+// "Save" then asks for a file instead of writing the first one.
+TEST_F(KeyboardRoad, TabIntoThePresetsPicksNoneAndSaveWritesNone)
+{
+    const QString folder = testenv::dataFolder() + "/user/preset/tavrik-sundra2";
+    writeFile(folder + "/first", rp2354Image());
+    writeFile(folder + "/second", rp2354Image());
+    auto rig = screenrig::open("sundra2", "std", 0);
+    ASSERT_TRUE(rig);
+    ASSERT_TRUE(activate(rig->window.get()));
+    QListWidget *list = rig->page()->presets()->list();
+    ASSERT_TRUE(waitFor([&] { return list->count() == 2; }));
+    ASSERT_EQ(rig->core()->selectedPreset(), -1);
+    rig->window->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(rig->window.get(), Qt::Key_Tab);
+    ASSERT_TRUE(tabTo("presetList"));
+    EXPECT_EQ(rig->core()->selectedPreset(), -1);
+    EXPECT_EQ(list->currentRow(), -1);
+    QStringList shown;
+    QObject::connect(rig->core(), &ChannelSettingCore::statusShown, rig->window.get(),
+                     [&](const QString &message) { shown << message; });
+    ASSERT_TRUE(tabTo("save", 5));
+    type(Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return !shown.isEmpty(); }));
+    EXPECT_EQ(shown, QStringList{textOf("main2.errFileSelect")});
+    for (const char *name : {"first", "second"}) {
+        QFile f(folder + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(f.readAll()), rp2354Image()) << name;
+    }
+}
+
 TEST_F(KeyboardRoad, APresetIsAppliedByReturnOnATwoBankScreen)
 {
     const QString port = QStringLiteral("/dev/ttyKeys");
@@ -451,4 +523,61 @@ TEST_F(MacroByKeyboard, ReturnLoadsAFileAndEditsAStep)
     type(Qt::Key_Return);
     answer("40");
     EXPECT_EQ(page->state().steps(), (QStringList{"Wait msec => 40", "Write Key => a"}));
+}
+
+// Typing on the command list searches it by name, a Space within the name
+// too: nothing is added and no dialog opens; Return then adds the row reached.
+TEST_F(MacroByKeyboard, TypingACommandsNameAddsNothing)
+{
+    // Every key falls within the search's interval, however slow the run.
+    struct Interval {
+        int was = QApplication::keyboardInputInterval();
+        Interval() { QApplication::setKeyboardInputInterval(std::numeric_limits<int>::max()); }
+        ~Interval() { QApplication::setKeyboardInputInterval(was); }
+    };
+    std::optional<Interval> longSearch(std::in_place);
+    const struct {
+        const char *typed;
+        const char *reached;
+    } cases[] = {{"Wait s", "Wait sec"}, {"Release W", "Release Key"}, {"Wait msec", "Wait msec"}};
+    QListWidget *palette = page->paletteList();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        goTo(palette, 0);
+        // A search starts afresh.
+        palette->keyboardSearch(QString());
+        for (const QChar ch : QString(c.typed)) {
+            QTest::keyClick(palette, ch.toLatin1());
+            testenv::spin(5);
+        }
+        testenv::spin(20);
+        EXPECT_EQ(palette->currentItem() ? palette->currentItem()->text() : QString(), c.reached);
+        EXPECT_TRUE(page->state().steps().isEmpty());
+        EXPECT_EQ(window.findChild<TextEditingDialog *>(), nullptr);
+        EXPECT_EQ(stack->top(), page);
+    }
+    longSearch.reset();
+    type(Qt::Key_Return);
+    answer("5");
+    EXPECT_EQ(page->state().steps(), QStringList{"Wait msec => 5"});
+}
+
+// A page that closes while the control that opened it is disabled gives the
+// focus to the control after it, not to nothing.
+TEST_F(MacroByKeyboard, ADisabledOpenerHandsTheFocusOn)
+{
+    goTo(page->paletteList(), int(page->state().commandPalette().indexOf("Write Key")));
+    type(Qt::Key_Return);
+    KeySelection *keys = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (keys = qobject_cast<KeySelection *>(stack->top())) != nullptr; }));
+    testenv::spin(20);
+    page->paletteList()->setEnabled(false);
+    ASSERT_TRUE(tabTo("cancelButton", 20));
+    type(Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return stack->top() == page; }));
+    testenv::spin(20);
+    EXPECT_EQ(focused(), "addPosition");
+    page->paletteList()->setEnabled(true);
+    type(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), "paletteList");
 }

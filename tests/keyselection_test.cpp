@@ -1,6 +1,10 @@
 // The key selection page: the label rule of its key buttons, the
 // combination-key rule, its state, and the page driven as a user would.
 #include <QApplication>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QDir>
 #include <QPointer>
 #include <QSet>
@@ -677,6 +681,76 @@ TEST_F(Page, KeysAndModifiersArePickedByKeyboardAlone)
     type(Qt::Key_Space);
     ASSERT_TRUE(outcome);
     EXPECT_EQ(*outcome, std::optional<QString>("L-Shift + L-Ctrl + a"));
+}
+
+// Only a focus moved on purpose scrolls the page: a key picked by keyboard
+// keeps it where it was, and so does the focus that comes back with the
+// window or from a closed popup, on the first window size and a small one.
+TEST_F(Page, ThePageStaysWhereItWasScrolled)
+{
+    for (const QSize size : {QSize(1200, 720), QSize(900, 520)}) {
+        SCOPED_TRACE(size.width());
+        open("");
+        stack.resize(size);
+        settle();
+        ASSERT_TRUE(activate());
+        QScrollBar *bar = page->scrollArea()->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        button(page, "cancelButton")->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 5; ++i)
+            type(Qt::Key_Tab);
+        ASSERT_EQ(focused(), "KB:Home");
+        QWidget *viewport = page->scrollArea()->viewport();
+        auto inView = [viewport](QWidget *w) {
+            return viewport->rect().contains(QRect(w->mapTo(viewport, QPoint(0, 0)), w->size()));
+        };
+        // An arrow brings the key it moves to into view: down to the last
+        // row, which lies below the small window's view, and back up to "w".
+        const Qt::Key arrows[] = {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down,
+                                  Qt::Key_Up,   Qt::Key_Up,   Qt::Key_Up,   Qt::Key_Right, Qt::Key_Right};
+        for (Qt::Key arrow : arrows) {
+            type(arrow);
+            EXPECT_TRUE(inView(QApplication::focusWidget())) << focused();
+        }
+        ASSERT_EQ(focused(), "KB:w");
+        const int atPick = bar->value();
+        type(Qt::Key_Space);
+        EXPECT_EQ(shown(), "w");
+        EXPECT_EQ(focused(), "KB:w");
+        EXPECT_EQ(bar->value(), atPick);
+
+        // The wheel takes the page to its end, the focus on OK out of view there.
+        button(page, "okButton")->setFocus(Qt::TabFocusReason);
+        const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+        for (int i = 0; i < 20 && bar->value() < bar->maximum(); ++i) {
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+        }
+        ASSERT_EQ(bar->value(), bar->maximum());
+        QWidget *ok = button(page, "okButton");
+        ASSERT_LT(ok->mapTo(viewport, QPoint(0, 0)).y(), 0);
+
+        QWidget other;
+        other.resize(200, 100);
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        ASSERT_TRUE(activate());
+        EXPECT_EQ(focused(), "okButton");
+        EXPECT_EQ(bar->value(), bar->maximum()) << "the window came back";
+
+        QMenu menu;
+        menu.addAction(QStringLiteral("item"));
+        menu.popup(stack.mapToGlobal(QPoint(40, 40)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+        QTest::keyClick(&menu, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !menu.isVisible(); }));
+        settle();
+        EXPECT_EQ(focused(), "okButton");
+        EXPECT_EQ(bar->value(), bar->maximum()) << "a popup closed";
+        pressButton("cancelButton");
+    }
 }
 
 // The focused key shows a white ring with a dark line inside it, on every

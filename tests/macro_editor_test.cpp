@@ -2,6 +2,7 @@
 // editing with the key selection page and the dialogs, reordering, the fields,
 // the macro files, and a write from its buttons.
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -956,6 +957,30 @@ TEST_F(EditorWrite, AButtonWritesItsMacroUnderTheOverlay)
                                                       "30750;", "308001;", "309000;"}));
     QTRY_VERIFY(state().macroFileNames().contains("03"));
     EXPECT_EQ(fileText("03"), "tavrik-pirok\n1\n1\n0\nWrite Key => a\nWait msec => 30");
+}
+
+// A write started by keyboard: the page takes no keys while it runs, and
+// then the focus is back on the button that started it, Tab going on from there.
+TEST_F(EditorWrite, AWriteByKeyboardGivesTheFocusBackToItsButton)
+{
+    open("tavrik-pirok", "/dev/ttyLeo");
+    state().setSteps({"Write Key => a"});
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QPushButton *third = page->macroButtons()[2];
+    third->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(third, Qt::Key_Space);
+    ASSERT_TRUE(state().isLoading());
+    settle();
+    EXPECT_FALSE(page->body()->isEnabled());
+    EXPECT_FALSE(third->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state().isLoading(); }, 30000));
+    settle();
+    EXPECT_TRUE(page->body()->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), third);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), page->macroButtons()[3]);
+    QTRY_VERIFY(state().macroFileNames().contains("03"));
 }
 
 // The copy saved after a write lands before the selected file in the list;

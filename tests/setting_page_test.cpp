@@ -1,6 +1,7 @@
 // The settings page's widgets: the key button, the preset panel, the swatch,
 // and where every key of the seven channel screens sits for each direction.
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -112,9 +113,22 @@ TEST_F(SettingPageWidgets, PresetRowsHighlightTheSelectionInGrey)
         EXPECT_EQ(list->item(0)->background().color().alpha(), 0);
         EXPECT_EQ(list->sizeHintForRow(1), 30);
         EXPECT_EQ(list->size(), QSize(250, 150));
+        // A screen reader hears the highlighted row as the selected one.
+        auto selectedRows = [list] {
+            QList<int> rows;
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(list);
+            for (int i = 0; a && a->tableInterface() && i < list->count(); ++i)
+                if (a->tableInterface()->cellAt(i, 0)->state().selected)
+                    rows << i;
+            return rows;
+        };
+        EXPECT_EQ(selectedRows(), QList<int>{1});
+        panel.setPresets({"alpha", "beta", "gamma"}, 2);
+        EXPECT_EQ(selectedRows(), QList<int>{2});
         panel.setPresets({"alpha", "beta", "gamma"}, -1);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(list->item(i)->background().color().alpha(), 0);
+        EXPECT_TRUE(selectedRows().isEmpty());
     }
 }
 

@@ -288,6 +288,13 @@ void PresetPanel::setPresets(const QStringList &names, int selected)
         const QSignalBlocker block(list_);
         list_->setCurrentRow(selected >= 0 && selected < list_->count() ? selected : -1);
     }
+    // The highlight is the list's selection too, which a screen reader
+    // hears; the list itself still selects nothing on a key or a click.
+    const QModelIndex highlighted = list_->model()->index(selected, 0);
+    if (highlighted.isValid())
+        list_->selectionModel()->select(highlighted, QItemSelectionModel::ClearAndSelect);
+    else
+        list_->selectionModel()->clearSelection();
     retheme();
 }
 

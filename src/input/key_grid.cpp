@@ -1,6 +1,5 @@
 #include "input/key_grid.h"
 
-#include <QScrollArea>
 #include <QWidget>
 #include <cstdlib>
 
@@ -166,12 +165,7 @@ bool KeyGrid::move(KeyButtonBase *from, keygrid::Direction direction)
         return false;
     KeyButtonBase *target = offered[to];
     setCurrent(target);
+    // The page's scroll area brings it into view, as for any focus moved on purpose.
     target->setFocus(Qt::OtherFocusReason);
-    for (QWidget *w = c; w; w = w->parentWidget()) {
-        if (auto *area = qobject_cast<QScrollArea *>(w)) {
-            area->ensureWidgetVisible(target, 8, 8);
-            break;
-        }
-    }
     return true;
 }

@@ -49,7 +49,7 @@ public:
     KeyButtonBase *button(const QString &objectName) const;
 
     // Moves the focus from the button to its nearest neighbour in the
-    // direction, scrolled into view; false when there is none.
+    // direction; false when there is none.
     bool move(KeyButtonBase *from, keygrid::Direction direction);
 
 private:

@@ -44,7 +44,9 @@ void DropdownItem::setLabel(QLabel *beside)
 {
     delete hiddenLabel_;
     beside->setBuddy(this);
-    const QString text = QString(beside->text()).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    // A label cut short to fit carries the whole text as its accessible name.
+    const QString shown = beside->accessibleName().isEmpty() ? beside->text() : beside->accessibleName();
+    const QString text = QString(shown).replace(QLatin1Char('\n'), QLatin1Char(' '));
     if (accessibleName() != text)
         setAccessibleName(text);
 }

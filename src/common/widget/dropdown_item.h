@@ -25,7 +25,8 @@ public:
     // drop-down by the value it shows and hears its label through a relation,
     // so both forms set the accessible name (heard while it is blank) and a
     // label relation. A label standing beside it (in the same parent) becomes
-    // its buddy; where no text stands beside it a hidden label carries the text.
+    // its buddy (named by its accessible name where it has one, its text
+    // else); where no text stands beside it a hidden label carries the text.
     void setLabel(QLabel *beside);
     void setLabel(const QString &text);
 

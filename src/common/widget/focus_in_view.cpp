@@ -3,11 +3,21 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QScrollArea>
+#include <utility>
 
 namespace {
 
 constexpr char kMarker[] = "keepsFocusInView";
 constexpr char kWatcher[] = "focusInViewWatcher";
+
+// Set while a holder takes the focus.
+bool holding = false;
+
+bool movedOnPurpose(Qt::FocusReason reason)
+{
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason
+           || reason == Qt::OtherFocusReason;
+}
 
 class FocusWatcher : public QObject {
 public:
@@ -18,7 +28,7 @@ protected:
     {
         if (event->type() != QEvent::FocusIn || !watched->isWidgetType())
             return false;
-        if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason)
+        if (holding || !movedOnPurpose(static_cast<QFocusEvent *>(event)->reason()))
             return false;
         auto *focused = static_cast<QWidget *>(watched);
         for (QWidget *w = focused->parentWidget(); w; w = w->parentWidget()) {
@@ -40,4 +50,11 @@ void keepFocusInView(QScrollArea *area)
     auto *watcher = new FocusWatcher(qApp);
     watcher->setObjectName(QLatin1String(kWatcher));
     qApp->installEventFilter(watcher);
+}
+
+void holdFocusInPlace(QWidget *holder)
+{
+    const bool was = std::exchange(holding, true);
+    holder->setFocus(Qt::OtherFocusReason);
+    holding = was;
 }

@@ -98,9 +98,30 @@ void PageStack::finish(int index, Result result)
     e.page->hide();
     e.page->deleteLater();
     showTop();
-    if (giveBack && e.returnFocus && e.returnFocus->isVisible() && e.returnFocus->isEnabled())
-        e.returnFocus->setFocus(Qt::OtherFocusReason);
+    if (giveBack) {
+        // An opener that cannot take the focus now (disabled meanwhile)
+        // hands it to the control that follows it, as a Tab from it would.
+        if (QWidget *to = focusTarget(e.returnFocus))
+            to->setFocus(Qt::OtherFocusReason);
+    }
     e.done.complete(std::move(result));
+}
+
+QWidget *PageStack::focusTarget(QWidget *opener) const
+{
+    QWidget *page = top();
+    if (!opener || !page || !page->isAncestorOf(opener))
+        return nullptr;
+    auto takes = [page](QWidget *w) {
+        return page->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
+               && !w->focusProxy();
+    };
+    if (opener->isVisible() && opener->isEnabled())
+        return opener;
+    for (QWidget *w = opener->nextInFocusChain(); w && w != opener; w = w->nextInFocusChain())
+        if (takes(w))
+            return w;
+    return nullptr;
 }
 
 bool PageStack::close(QWidget *page, Result result)

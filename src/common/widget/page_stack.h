@@ -79,6 +79,9 @@ private:
     void insertPage(int index, QWidget *page);
     void showTop();
     void finish(int index, Result result);
+    // What takes the focus back on the shown page: the opener, or the next
+    // control after it that can take it; nullptr for none.
+    QWidget *focusTarget(QWidget *opener) const;
 
     QStackedLayout *layout_;
     QList<Entry> entries_;
