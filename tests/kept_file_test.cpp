@@ -437,8 +437,10 @@ TEST(FileModes, ALinkAtTheSettingsNameGivesWayToAFileBeforeAnyWrite)
     const Case cases[] = {
         {"a dangling link", outside + "/nothing-here", std::nullopt},
         {"a link to settings elsewhere", outside + "/settings", 1},
-        {"a link to /dev/zero", "/dev/zero", std::nullopt},
+        // A folder of the test's own: no device is ever put where a write through the link would go.
+        {"a link to a folder", outside + "/folder", std::nullopt},
     };
+    ASSERT_TRUE(QDir().mkpath(outside + "/folder"));
     const StartingMask starting(022);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -461,6 +463,7 @@ TEST(FileModes, ALinkAtTheSettingsNameGivesWayToAFileBeforeAnyWrite)
         EXPECT_FALSE(QFileInfo::exists(outside + "/nothing-here"));
         EXPECT_EQ(testenv::bytesOf(outside + "/settings"), stored);
         EXPECT_EQ(modeOf(outside + "/settings"), 0644u);
+        EXPECT_TRUE(testenv::entriesOf(outside + "/folder").isEmpty());
     }
 }
 
