@@ -2,12 +2,14 @@
 
 #include "common/text_lines.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStringDecoder>
 #include <QTimer>
 #include <qcoro/qcorotimer.h>
+#include <sys/stat.h>
 
 #include "common/async.h"
 #include "common/console.h"
@@ -22,6 +24,11 @@
 int deepSeekMode = 0;
 
 namespace prefs {
+
+namespace {
+// Far above the few lines the preferences take.
+constexpr qint64 kStoreCap = 1 << 20;
+} // namespace
 
 QCoro::Task<> ready()
 {
@@ -44,10 +51,21 @@ std::optional<int> read(const QString &key)
 QString prepareStore()
 {
     const QString path = QSettings().fileName();
+    // QSettings writes through a link at its file's name, making a missing
+    // target with the mask of the moment: the link gives way to a regular
+    // file holding what it pointed at.
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        const tavrik::BoundedRead read = tavrik::readBoundedFile(path, kStoreCap);
+        tavrik::writeWholeFile(path, read.ok() ? read.bytes : QByteArray());
+    }
     // Made here with the starting mask's modes: QSettings then only rewrites
     // a file that stands, which keeps its mode, whatever the mask is at that
     // moment (libarchive's disk writer sets it to 0 on another thread).
     tavrik::makeFileIfMissing(path);
+    // What another program left open to others is closed before anything is written.
+    tavrik::narrowToStartingMask(path);
+    tavrik::narrowToStartingMask(QFileInfo(path).absolutePath());
     return path;
 }
 

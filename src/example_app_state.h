@@ -31,7 +31,9 @@ inline const QString taskTrayMode = QStringLiteral("taskTrayMode");
 QCoro::Task<> ready();
 std::optional<int> read(const QString &key);
 // Makes the settings file (and its folders) with the starting mask's modes
-// when it is missing; gives its path. Before any worker runs, and before each write.
+// when it is missing, replaces a link at its name with a regular file and
+// takes from the file and its folder what the starting mask leaves out; gives
+// its path. In the main-window mode before any worker runs, and before each write.
 QString prepareStore();
 // False when the value could not be stored.
 bool write(const QString &key, int value);

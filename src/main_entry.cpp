@@ -91,16 +91,18 @@ int runProgram(int argc, char **argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("tavrik"));
     QCoreApplication::setApplicationName(QStringLiteral("tavriksettingtool"));
-    prefs::prepareStore();
     installFonts();
 
     const QStringList arguments = app.arguments().mid(1);
     if (isImageWindowMode(arguments)) {
+        // No preferences here: nothing is made in the settings folder.
         ImageViewerWindow window(imageWindowArgumentsFrom(arguments));
+        reportFirstPaint(&window);
         window.show();
         return app.exec();
     }
 
+    prefs::prepareStore();
     const std::unique_ptr<AppWindow> window = startMainWindow();
     return app.exec();
 }

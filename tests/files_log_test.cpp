@@ -7,6 +7,18 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 #include "common/async.h"
@@ -301,6 +313,267 @@ TEST(LegacyFolders, AFailedCopyKeepsTheFileAtItsTarget)
     EXPECT_EQ(QDir(QFileInfo(target).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"01"});
     EXPECT_TRUE(QFileInfo(source).isSymLink());
+}
+
+namespace {
+
+// Everything below a path, links not followed: "relative kind", a file with
+// its mode and bytes, a link with what it points at. Nothing when it is missing.
+QStringList treeOf(const QString &top)
+{
+    QStringList out;
+    const std::function<void(const QString &, const QString &)> walk = [&](const QString &path, const QString &rel) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+            return;
+        const QString mode = QString::number(st.st_mode & 07777, 8);
+        if (S_ISLNK(st.st_mode)) {
+            out << rel + " link " + QFile::symLinkTarget(path);
+        } else if (S_ISREG(st.st_mode)) {
+            out << rel + " file " + mode + " " + QString::fromUtf8(readBytes(path));
+        } else if (S_ISDIR(st.st_mode)) {
+            out << rel + " folder " + mode;
+            for (const QString &name : testenv::entriesOf(path))
+                walk(path + "/" + name, rel + "/" + name);
+        } else {
+            out << rel + " other";
+        }
+    };
+    walk(top, QString());
+    return out;
+}
+
+// Bytes this process has handed to write() so far; -1 where the system does not say.
+qint64 bytesWritten()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("wchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// Caps the size of any file the process writes, so that a copy of an endless
+// device fails instead of filling the disk; the limit before comes back at the end.
+class FileSizeCap {
+public:
+    explicit FileSizeCap(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &before_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit cap = before_;
+        cap.rlim_cur = std::min(bytes, before_.rlim_max);
+        ::setrlimit(RLIMIT_FSIZE, &cap);
+    }
+    ~FileSizeCap()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeCap(const FileSizeCap &) = delete;
+    FileSizeCap &operator=(const FileSizeCap &) = delete;
+
+private:
+    rlimit before_ {};
+    void (*oldHandler_)(int) = SIG_DFL;
+};
+
+bool makeSocket(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (size_t(name.size()) >= sizeof address.sun_path) {
+        ::close(fd);
+        return false;
+    }
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const bool ok = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+// An old folder whose move cannot be finished, two starts in a row: every
+// file that can be moved leaves the old folder at the first, so the second
+// copies nothing over what the user saved meanwhile; what cannot be moved
+// stays with its error; nothing outside the data folder changes, and what a
+// link points at is copied, never removed, never read when it is no regular
+// file.
+TEST(LegacyFolders, APartialMoveNeverUndoesALaterSave)
+{
+    const QString base = testenv::dataFolder();
+    const QString outside = testenv::home() + "/outside";
+    const QString old = base + "/preset";
+    const QString device = "/tavrik-sundra2";
+    const auto putPresets = [](const QString &folder) {
+        for (int i = 0; i < 12; ++i)
+            writeFile(folder + QStringLiteral("/p%1.dat").arg(i, 2, 10, QLatin1Char('0')),
+                      QStringLiteral("old %1").arg(i).toUtf8());
+    };
+    const auto link = [](const QString &target, const QString &path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        ASSERT_TRUE(QFile::link(target, path)) << path.toStdString();
+    };
+    const QString ePreset = QRegularExpression::escape("移動エラー:preset - ");
+    const auto esc = [](const QString &text) { return QRegularExpression::escape(text); };
+    QTemporaryDir otherFileSystem(QStringLiteral("/dev/shm/tavrik-test-XXXXXX"));
+    struct Case {
+        const char *name;
+        std::function<void()> plant;
+        // What the old folder holds after each start.
+        QStringList stays;
+        // The error lines of each start, as patterns.
+        QStringList errors;
+        // What else is copied below user/preset.
+        QStringList copied = {};
+    };
+    const QString missing = outside + "/missing";
+    const QString outsideReal = QFileInfo(testenv::home()).canonicalFilePath() + "/outside";
+    const Case cases[] = {
+        {"a link to a missing file",
+         [&] {
+             putPresets(old + device);
+             link(missing, old + device + "/broken.dat");
+         },
+         {" folder 755", device + " folder 755", device + "/broken.dat link " + missing},
+         {ePreset + esc("Cannot copy " + old + device + "/broken.dat: No such file or directory")}},
+        {"a file that cannot be read, and one of mode 0",
+         [&] {
+             putPresets(old + device);
+             ASSERT_EQ(::chmod(QFile::encodeName(old + device + "/p03.dat").constData(), 0), 0);
+             link("/proc/self/mem", old + device + "/unreadable.dat");
+         },
+         {" folder 755", device + " folder 755", device + "/unreadable.dat link /proc/self/mem"},
+         {ePreset + esc("Cannot copy " + old + device + "/unreadable.dat: ") + ".+"}},
+        {"a link to /dev/zero, a pipe, a socket and a link to the pipe",
+         [&] {
+             putPresets(old + device);
+             link("/dev/zero", old + device + "/zero.dat");
+             ASSERT_EQ(::mkfifo(QFile::encodeName(old + device + "/fifo").constData(), 0644), 0);
+             link(old + device + "/fifo", old + device + "/fifo.dat");
+             ASSERT_TRUE(makeSocket(old + device + "/socket"));
+         },
+         {" folder 755", device + " folder 755", device + "/fifo other", device + "/fifo.dat link " + old + device + "/fifo",
+          device + "/socket other", device + "/zero.dat link /dev/zero"},
+         {ePreset + esc("Cannot move " + old + device + "/fifo: not a regular file"),
+          ePreset + esc("Cannot move " + old + device + "/fifo.dat: not a regular file"),
+          ePreset + esc("Cannot move " + old + device + "/socket: not a regular file"),
+          ePreset + esc("Cannot move " + old + device + "/zero.dat: not a regular file")}},
+        {"an old folder that is a link to a folder elsewhere",
+         [&] {
+             putPresets(outside + "/presets" + device);
+             writeFile(outside + "/presets/sub/deeper/file", "deep");
+             QDir().mkpath(outside + "/presets/empty");
+             link(outside + "/presets", old);
+         },
+         {},
+         {},
+         {"/sub folder 755", "/sub/deeper folder 755", "/sub/deeper/file file 644 deep"}},
+        {"that folder holding a link to a missing file",
+         [&] {
+             putPresets(outside + "/presets" + device);
+             link(missing, outside + "/presets" + device + "/broken.dat");
+             link(outside + "/presets", old);
+         },
+         // The link gives way to a folder that keeps only what is left.
+         {" folder 755", device + " folder 755", device + "/broken.dat link " + outsideReal + "/presets" + device + "/broken.dat"},
+         {ePreset + esc("Cannot copy ") + "(" + esc(outside + "/presets") + "|" + esc(old) + ")" +
+          esc(device + "/broken.dat: No such file or directory")}},
+        {"links to a file and to a folder elsewhere, and a link back up",
+         [&] {
+             putPresets(old + device);
+             writeFile(outside + "/extra.dat", "extra");
+             writeFile(outside + "/shared/s.dat", "shared");
+             link(outside + "/extra.dat", old + "/extra.dat");
+             link(outside + "/shared", old + "/shared");
+             link(old, old + device + "/up");
+             link(missing, old + "/broken.dat");
+         },
+         {" folder 755", "/broken.dat link " + missing},
+         {ePreset + esc("Cannot copy " + old + "/broken.dat: No such file or directory")},
+         {"/extra.dat file 644 extra", "/shared folder 755", "/shared/s.dat file 644 shared"}},
+        {"the new folder on another file system",
+         [&] {
+             putPresets(old + device);
+             link(missing, old + device + "/broken.dat");
+             link(otherFileSystem.path(), base + "/user/preset");
+         },
+         {" folder 755", device + " folder 755", device + "/broken.dat link " + missing},
+         {ePreset + esc("Cannot copy " + old + device + "/broken.dat: No such file or directory")}},
+    };
+    const testenv::StartingMask starting(022);
+    // Far above what the presets take; a copy of /dev/zero stops here.
+    const FileSizeCap cap(32 << 20);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(base).removeRecursively();
+        QDir(outside).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(outside));
+        const bool another = QLatin1String(c.name) == QLatin1String("the new folder on another file system");
+        if (another) {
+            struct stat here {}, there {};
+            if (!otherFileSystem.isValid() || ::stat(QFile::encodeName(outside).constData(), &here) != 0
+                || ::stat(QFile::encodeName(otherFileSystem.path()).constData(), &there) != 0
+                || here.st_dev == there.st_dev) {
+                std::cout << "[ SKIPPED  ] " << c.name << ": no second file system at /dev/shm\n";
+                continue;
+            }
+            QDir(otherFileSystem.path()).removeRecursively();
+            QDir().mkpath(otherFileSystem.path());
+        }
+        c.plant();
+        const QStringList outsideBefore = treeOf(outside);
+        const QString moved = base + "/user/preset" + device;
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start == 1 ? "first start" : "second start");
+            testenv::Capture capture;
+            const qint64 before = bytesWritten();
+            testenv::run(moveOldFolders());
+            const qint64 written = bytesWritten() - before;
+            if (before >= 0) {
+                EXPECT_LT(written, 1 << 20) << "bytes written";
+            }
+            const QStringList errors = capture.linesStarting(QStringLiteral("移動エラー:"));
+            ASSERT_EQ(errors.size(), c.errors.size()) << errors.join('\n').toStdString();
+            for (qsizetype i = 0; i < errors.size(); ++i)
+                EXPECT_TRUE(QRegularExpression("^" + c.errors[i] + "$").match(errors[i]).hasMatch())
+                    << errors[i].toStdString();
+            EXPECT_EQ(treeOf(old), c.stays);
+            EXPECT_EQ(treeOf(outside), outsideBefore) << "nothing outside the data folder changes";
+            for (int i = 0; i < 12; ++i) {
+                const QString name = QStringLiteral("/p%1.dat").arg(i, 2, 10, QLatin1Char('0'));
+                const bool saved = start == 2 && (i == 7 || i == 9 || i == 11);
+                // A file of mode 0 moves too; only its owner's privileges read it.
+                if (QFileInfo(moved + name).isReadable()) {
+                    EXPECT_EQ(readBytes(moved + name), (saved ? QStringLiteral("new %1") : QStringLiteral("old %1")).arg(i).toUtf8())
+                        << name.toStdString();
+                } else {
+                    EXPECT_TRUE(QFileInfo(moved + name).isFile()) << name.toStdString();
+                }
+            }
+            QStringList rest = treeOf(base + "/user/preset");
+            rest.removeIf([&](const QString &line) { return line.startsWith(device) || line.startsWith(" "); });
+            EXPECT_EQ(rest, c.copied);
+            // The user saves three presets anew.
+            if (start == 1) {
+                for (int i : {7, 9, 11})
+                    EXPECT_EQ(tavrik::writeWholeFile(moved + QStringLiteral("/p%1.dat").arg(i, 2, 10, QLatin1Char('0')),
+                                                     QStringLiteral("new %1").arg(i).toUtf8()),
+                              QString());
+            }
+        }
+        if (another) {
+            EXPECT_TRUE(QFileInfo(base + "/user/preset").isSymLink());
+            EXPECT_TRUE(QFileInfo(otherFileSystem.path() + device + "/p00.dat").isFile());
+        }
+    }
 }
 
 namespace {

@@ -6,11 +6,14 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSet>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <archive.h>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -18,6 +21,7 @@
 #include "common/kept_file.h"
 #include "example_app_state.h"
 #include "support/kept_files.h"
+#include "support/shell_rig.h"
 #include "support/test_env.h"
 
 namespace {
@@ -379,8 +383,20 @@ TEST(FileModes, NewFilesAndFoldersTakeTheStartingMaskNotTheMaskOfTheMoment)
         QStringList names;
         int selected = -1;
         tavrik::relistKeepingSelection(top + "/listed", names, selected);
-        // The settings, made by their first write and rewritten.
-        QDir(QFileInfo(settingsFile()).absolutePath()).removeRecursively();
+        // The settings, made at start before anything writes them, with the
+        // mask of the moment still 0: what stands then is what a write keeps.
+        const QString settings = settingsFile();
+        const QString settingsFolder = QFileInfo(settings).absolutePath();
+        QDir(settingsFolder).removeRecursively();
+        prefs::prepareStore();
+        EXPECT_EQ(modeOf(settingsFolder), c.folder) << "the settings folder made at start";
+        EXPECT_EQ(modeOf(settings), c.file) << "the settings file made at start";
+        // Left open to others by another program: closed again at the next start.
+        ASSERT_EQ(::chmod(QFile::encodeName(settings).constData(), 0666), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(settingsFolder).constData(), 0777), 0);
+        prefs::prepareStore();
+        EXPECT_EQ(modeOf(settingsFolder), c.folder) << "the settings folder at start";
+        EXPECT_EQ(modeOf(settings), c.file) << "the settings file at start";
         EXPECT_TRUE(prefs::write(prefs::displayMode, 1));
         EXPECT_TRUE(prefs::write(prefs::displayMode, 0));
         ::umask(moment);
@@ -402,6 +418,117 @@ TEST(FileModes, NewFilesAndFoldersTakeTheStartingMaskNotTheMaskOfTheMoment)
     EXPECT_FALSE(tavrik::makeFolders(base + "/plain"));
     EXPECT_FALSE(tavrik::makeFolders(base + "/plain/below"));
     EXPECT_FALSE(QFileInfo::exists(base + "/plain/below"));
+}
+
+// A link at the settings file's name, dangling or not, gives way to a regular
+// file before anything is written, so that no file is ever made through it
+// with the mask of the moment; what it pointed at is kept as it was, and its
+// values are still read.
+TEST(FileModes, ALinkAtTheSettingsNameGivesWayToAFileBeforeAnyWrite)
+{
+    const QString outside = testenv::home() + "/outside";
+    ASSERT_TRUE(QDir().mkpath(outside));
+    const QByteArray stored = "[General]\ndisplayMode=1\n";
+    struct Case {
+        const char *name;
+        QString target;
+        std::optional<int> read;
+    };
+    const Case cases[] = {
+        {"a dangling link", outside + "/nothing-here", std::nullopt},
+        {"a link to settings elsewhere", outside + "/settings", 1},
+        // A folder of the test's own: no device is ever put where a write through the link would go.
+        {"a link to a folder", outside + "/folder", std::nullopt},
+    };
+    ASSERT_TRUE(QDir().mkpath(outside + "/folder"));
+    const StartingMask starting(022);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testenv::putBytes(outside + "/settings", stored);
+        const QString settings = settingsFile();
+        QDir().mkpath(QFileInfo(settings).absolutePath());
+        QFile::remove(settings);
+        ASSERT_TRUE(QFile::link(c.target, settings));
+        // What libarchive's disk writer leaves for a moment.
+        const mode_t moment = ::umask(0);
+        prefs::prepareStore();
+        EXPECT_FALSE(QFileInfo(settings).isSymLink());
+        EXPECT_TRUE(QFileInfo(settings).isFile());
+        EXPECT_EQ(modeOf(settings), 0644u);
+        EXPECT_EQ(prefs::read(prefs::displayMode), c.read);
+        EXPECT_TRUE(prefs::write(prefs::language, 1));
+        ::umask(moment);
+        EXPECT_EQ(modeOf(settings), 0644u);
+        EXPECT_EQ(prefs::read(prefs::language), 1);
+        EXPECT_FALSE(QFileInfo::exists(outside + "/nothing-here"));
+        EXPECT_EQ(testenv::bytesOf(outside + "/settings"), stored);
+        EXPECT_EQ(modeOf(outside + "/settings"), 0644u);
+        EXPECT_TRUE(testenv::entriesOf(outside + "/folder").isEmpty());
+    }
+}
+
+// The real program at its start: the main window closes to others what
+// another program left open in the settings folder; an image window, which
+// has no preferences, makes nothing there.
+TEST(FileModes, AtStartTheMainWindowNarrowsTheSettingsAndAnImageWindowMakesNone)
+{
+    const QString tool = qEnvironmentVariable("TAVRIK_TEST_TOOL");
+    ASSERT_FALSE(tool.isEmpty());
+    ASSERT_FALSE(testenv::devsimLibrary().isEmpty());
+    struct Case {
+        const char *name;
+        QStringList arguments;
+        bool settingsBefore;
+        QStringList settingsAfter; // the settings folder and file with their modes, or nothing
+    };
+    const Case cases[] = {
+        {"the main window", {}, true, {"755", "644"}},
+        {"an image window", {"multi_window", "1", "{}"}, false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        const QString folder = home.path() + "/.config/tavrik";
+        const QString file = folder + "/tavriksettingtool.conf";
+        if (c.settingsBefore) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            testenv::putBytes(file, "[General]\ndisplayMode=0\n");
+            ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0666), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+        }
+        QFile config(home.filePath("devices.json"));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write(R"({"ports": []})");
+        config.close();
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home.path());
+        env.insert("XDG_CONFIG_HOME", home.path() + "/.config");
+        env.insert("LIBSERIALPORT_PATH", testenv::devsimLibrary());
+        env.insert("TAVRIK_DEVSIM_CONFIG", config.fileName());
+        env.insert("TAVRIK_SERVER_URL", "http://127.0.0.1:1");
+        env.insert("TAVRIK_FIRST_PAINT_REPORT", "1");
+        p.setProcessEnvironment(env);
+        p.setChildProcessModifier([] { ::umask(022); });
+        p.start(tool, c.arguments);
+        ASSERT_TRUE(p.waitForStarted());
+        // The window's first frame comes after everything the start does before its loop.
+        QByteArray out;
+        const bool painted = shellrig::waitFor([&] {
+            out += p.readAllStandardOutput();
+            return out.contains("firstPaint ");
+        });
+        p.kill();
+        p.waitForFinished();
+        ASSERT_TRUE(painted) << out.toStdString();
+        QStringList after;
+        if (QFileInfo::exists(folder))
+            after << QString::number(modeOf(folder), 8);
+        if (QFileInfo::exists(file))
+            after << QString::number(modeOf(file), 8);
+        EXPECT_EQ(after, c.settingsAfter);
+    }
 }
 
 // libarchive's disk writer sets the mask to 0 for a moment each time one is

@@ -55,7 +55,8 @@ QString currentFolderPath();
 // error, bytes that are not UTF-8, or anything but a regular file (after
 // following links) of at most cap bytes.
 QCoro::Task<QString> ReadFile(QString path, qint64 cap);
-// Moves the legacy folders "macro", "firmware", "preset" into "user".
+// Moves the legacy folders "macro", "firmware", "preset" into "user", file by
+// file; what cannot be moved stays in its old folder and is printed, one line each.
 QCoro::Task<> moveOldFolders();
 // Writes the entries to a new export file in the user data folder and gives
 // its path; raises std::runtime_error("Failed to export log: ...").
