@@ -713,10 +713,10 @@ std::optional<Ring> measureRing(QWidget *w, QWidget *other)
     win->activateWindow();
     if (!QTest::qWaitForWindowActive(win))
         return std::nullopt;
-    QWidget *parent = w->parentWidget();
+    // Taken from the window, so that every background under the control is drawn.
     constexpr int kMargin = 4;
-    const QRect box = w->geometry().adjusted(-kMargin, -kMargin, kMargin, kMargin);
-    auto picture = [&] { return parent->grab(box).toImage().convertToFormat(QImage::Format_RGB32); };
+    const QRect box = QRect(w->mapTo(win, QPoint(0, 0)), w->size()).adjusted(-kMargin, -kMargin, kMargin, kMargin);
+    auto picture = [&] { return win->grab(box).toImage().convertToFormat(QImage::Format_RGB32); };
     other->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     const QImage before = picture();
@@ -768,12 +768,16 @@ TEST_F(AccessibleNames, EveryFocusRingStandsOutFromItsSurroundingsAndItsControl)
     const Case cases[] = {
         {"device card",
          [](std::shared_ptr<void> &keep) {
+             const int mode = currentDisplayMode;
              std::shared_ptr<AppWindow> window =
                  cardsWindow({shellrig::port("/dev/cu.gallix", shellrig::device("tavrik-gallix", 3, 0))});
              keep = window;
              std::vector<Control> out;
              if (!window)
                  return out;
+             // The window starts in the stored mode; the cards follow the one asked for.
+             setDisplayMode(mode);
+             settle();
              DeviceCheck *card = window->findChild<DeviceCheck *>();
              for (const char *label : {"Setting", "Manual"})
                  out.push_back({label, card->button(label), card->button("Control")});
@@ -816,10 +820,20 @@ TEST_F(AccessibleNames, EveryFocusRingStandsOutFromItsSurroundingsAndItsControl)
          }},
     };
     for (const auto &[look, mode] : {std::pair{"light", 0}, std::pair{"dark", 1}}) {
-        setDisplayMode(mode);
         for (const Case &c : cases) {
+            setDisplayMode(mode);
             std::shared_ptr<void> keep;
-            for (const Control &control : c.open(keep)) {
+            const std::vector<Control> controls = c.open(keep);
+            ASSERT_FALSE(controls.empty()) << look << ", " << c.page;
+            // A page stands on the page background, which the main window paints.
+            if (QWidget *win = controls.front().w ? controls.front().w->window() : nullptr;
+                win && !qobject_cast<AppWindow *>(win)) {
+                QPalette palette = win->palette();
+                palette.setColor(QPalette::Window, AppTheme::pageBackgroundColor());
+                win->setPalette(palette);
+                win->setAutoFillBackground(true);
+            }
+            for (const Control &control : controls) {
                 const std::string where = std::string(look) + ", " + c.page + ": " + control.what;
                 ASSERT_NE(control.w, nullptr) << where;
                 const std::optional<Ring> r = measureRing(control.w, control.other);
