@@ -51,12 +51,11 @@ void paintIcon(QToolButton *b, const QColor &colour)
     b->setIcon(glyphIcon(char32_t(b->property("glyph").toUInt()), GlyphStyle::solid, 18, colour));
     QColor wash = AppTheme::textColor();
     wash.setAlpha(36);
-    restyle(b, QStringLiteral("QToolButton { background: transparent; border: 2px solid transparent; border-radius: 6px; }"
+    restyle(b, QStringLiteral("QToolButton { background: transparent; }"
                               "QToolButton:hover { background: %1; }"
-                              "QToolButton:pressed { background: %2; }"
-                              "QToolButton:focus { border: 2px solid %3; }")
-                   .arg(cssColor(wash), cssColor(QColor(wash.red(), wash.green(), wash.blue(), 72)),
-                        cssColor(AppTheme::primaryButtonColor())));
+                              "QToolButton:pressed { background: %2; }")
+                       .arg(cssColor(wash), cssColor(QColor(wash.red(), wash.green(), wash.blue(), 72))) +
+                   focusRingStyle(QStringLiteral("QToolButton"), 6));
 }
 
 QString listStyle()
@@ -116,6 +115,8 @@ ChannelList::ChannelList(const QString &address, const QString &deviceName, QWid
     tableScroll->setObjectName(QStringLiteral("registeredApps"));
     tableScroll->setFixedSize(columnWidth, listHeight);
     tableScroll->setWidgetResizable(true);
+    // The rows' controls are the Tab stops; the panel around them is none.
+    tableScroll->setFocusPolicy(Qt::NoFocus);
     keepFocusInView(tableScroll);
     rowsHost_ = new QWidget;
     rowsHost_->setObjectName(QStringLiteral("rows"));

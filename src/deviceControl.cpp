@@ -20,8 +20,8 @@ QPushButton *channelChangeBtn(const QString &label, const QColor &colour, const 
     b->setCursor(Qt::PointingHandCursor);
     b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 12px; }"
                                     "QPushButton:pressed { background: %2; }"
-                                    "QPushButton:focus { border: 2px solid white; }")
-                         .arg(cssColor(colour), cssColor(colour.darker(115))));
+                                    "QPushButton:focus { border: 2px solid %3; }")
+                         .arg(cssColor(colour), cssColor(colour.darker(115)), cssColor(focusRingColor())));
     const int channel = label.toInt();
     QObject::connect(b, &QPushButton::clicked, b, [address, channel] {
         tavrik::startDetached(SerialWrite(address, channelChangeCommand(channel)), QStringLiteral("SerialWrite"));

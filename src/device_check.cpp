@@ -112,15 +112,20 @@ void DeviceCheck::render()
     picture_ = nullptr;
     heading_ = firmware_ = message_ = port_ = nullptr;
 
-    const auto chain = qScopeGuard([this, tabAnchor] {
+    DeviceCheckState &s = *state_;
+    const auto chain = qScopeGuard([this, tabAnchor, &s] {
+        // Every card has the same buttons: a reader tells them apart by the
+        // card, named by its heading and port.
+        const QString card = s.address().isEmpty() ? s.heading() : s.heading() + QStringLiteral(", ") + s.address();
+        setAccessibleName(card);
         QWidget *previous = tabAnchor;
         for (QPushButton *b : std::as_const(buttons_)) {
+            b->setAccessibleDescription(card);
             if (previous)
                 QWidget::setTabOrder(previous, b);
             previous = b;
         }
     });
-    DeviceCheckState &s = *state_;
     content_ = new QWidget(this);
     layout()->addWidget(content_);
     if (s.showsNothing()) {

@@ -33,7 +33,7 @@ void styleButton(QPushButton *b, const QColor &colour)
     b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 4px; }"
                                     "QPushButton:pressed { background: %2; }"
                                     "QPushButton:focus { border: 2px solid %3; }")
-                         .arg(cssColor(colour), cssColor(colour.darker(115)), cssColor(AppTheme::textColor())));
+                         .arg(cssColor(colour), cssColor(colour.darker(115)), cssColor(focusRingColor())));
 }
 
 } // namespace

@@ -37,10 +37,7 @@ protected:
         if (!hasFocus())
             return;
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(AppTheme::primaryButtonColor(), 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 3, 3);
+        paintFocusRing(p, QRectF(rect()), 3);
     }
     void focusInEvent(QFocusEvent *event) override
     {

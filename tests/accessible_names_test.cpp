@@ -1,9 +1,18 @@
 // What a screen reader hears on the real pages, in both languages: every
 // control that takes the keyboard focus has a name, none is an internal key,
-// and in Japanese no icon button keeps its English name.
+// and in Japanese no icon button keeps its English name; what it hears of a
+// slider, a card's buttons and the modifiers matches the screen; and every
+// focus ring shows.
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QScrollArea>
+#include <QApplication>
 #include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+#include <QSlider>
 #include <QJsonArray>
 #include <QVBoxLayout>
 #include <QTest>
@@ -19,12 +28,18 @@
 #include "common/widget/page_stack.h"
 #include "common/widget/slider_debounce.h"
 #include "common/widget/tn.h"
+#include "device/device_registry.h"
 #include "device/mouseCursorSetting.h"
 #include "device/pirokSetting.h"
+#include "device/preference.h"
+#include "device/preference_state.h"
+#include "device/setting_page.h"
+#include "device_check.h"
 #include "device_check_state.h"
 #include "example_app.h"
 #include "example_app_state.h"
 #include "i18n/locale_settings.h"
+#include "input/key_button.h"
 #include "keySelection.h"
 #include "later_pages.h"
 #include "macroEditor.h"
@@ -32,6 +47,7 @@
 #include "licence.h"
 #include "main_entry.h"
 #include "stkAdjust.h"
+#include "support/contrast.h"
 #include "support/fake_frontmost.h"
 #include "support/screen_rig.h"
 #include "support/tuning_rig.h"
@@ -159,6 +175,13 @@ protected:
     testenv::WebServer server;
     static inline std::shared_ptr<testenv::FakeFrontmost> fake;
 };
+
+// The other settings' cells of a device, all within range.
+QJsonObject goodSettingCells()
+{
+    return QJsonObject{
+        {"cells", QJsonObject{{"0005", 50}, {"0007", 0}, {"0008", 20}, {"0009", 0}, {"0010", 20}}}};
+}
 
 QJsonObject pirokPort()
 {
@@ -391,4 +414,488 @@ TEST_F(AccessibleNames, TheSaveAsFieldIsNamedByItsPrompt)
         EXPECT_EQ(field->text(QAccessible::Name), prompt);
         EXPECT_EQ(labelOf(field), prompt);
     }
+}
+
+namespace {
+
+// What a screen reader hears as a slider's value: its text, and the number
+// its value interface tells.
+struct Heard {
+    QString text;
+    double value = -1;
+};
+
+Heard heard(QSlider *slider)
+{
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(slider);
+    if (!a || !a->valueInterface())
+        return {};
+    return {a->text(QAccessible::Value), a->valueInterface()->currentValue().toDouble()};
+}
+
+// The number at the start of a shown text ("300.0 ms": 300).
+double leadingNumber(const QString &shown) { return shown.section(QLatin1Char(' '), 0, 0).toDouble(); }
+
+} // namespace
+
+// Each slider tells the value shown beside it, in the units shown, not the
+// place of its thumb.
+TEST_F(AccessibleNames, EachSliderTellsTheValueItShows)
+{
+    struct Shown {
+        std::string what;
+        QSlider *slider;
+        TN *text;
+    };
+    struct Case {
+        std::string page;
+        // Opens the page (held by keep) and lists its sliders.
+        std::function<std::vector<Shown>(std::shared_ptr<QWidget> &keep)> open;
+        // Texts that must be among those shown, so the case covers what it names.
+        QStringList among;
+    };
+    const Case cases[] = {
+        {"Sundra2 mouse page",
+         [](std::shared_ptr<QWidget> &keep) {
+             load(devicePort("tavrik-sundra2"));
+             auto params = std::make_shared<ParamMap>(DeviceRegistry::get("tavrik-sundra2")->defaultParams);
+             // Every slider a little way along: its position and its value differ.
+             auto probe = std::make_unique<MouseCursorSetting>(kPort, params, "tavrik-sundra2");
+             for (SliderDebounce *s : probe->findChildren<SliderDebounce *>())
+                 params->insert(s->objectName(), std::min(19, int(s->max())));
+             probe.reset();
+             auto page = std::make_shared<MouseCursorSetting>(kPort, params, "tavrik-sundra2");
+             keep = page;
+             std::vector<Shown> out;
+             for (SliderDebounce *s : page->findChildren<SliderDebounce *>())
+                 out.push_back({s->objectName().toStdString(), s->slider(), page->valueText(s->objectName())});
+             return out;
+         },
+         {"20"}},
+        {"Other Setting page",
+         [](std::shared_ptr<QWidget> &keep) {
+             // Read before the device has answered: the page shows the values it was given.
+             load(devicePort("tavrik-gallix", goodSettingCells()));
+             auto params = std::make_shared<ParamMap>();
+             for (const auto &[name, v] : {std::pair{"debounceTime", 20}, std::pair{"releaseWait", 50},
+                                           std::pair{"tapHoldThreshold", 30}, std::pair{"doubleTapThreshold", 25}})
+                 params->insert(name, v);
+             auto page = std::make_shared<Preference>(kPort, params, "tavrik-gallix");
+             keep = page;
+             std::vector<Shown> out;
+             for (const char *name : {"debounceTime", "releaseWait", "tapHoldThreshold", "doubleTapThreshold"})
+                 if (SliderDebounce *s = page->slider(name))
+                     out.push_back({name, s->slider(), page->valueText(name)});
+             return out;
+         },
+         {"300.0 ms", "50 ms"}},
+        {"LED colour rows",
+         [](std::shared_ptr<QWidget> &keep) {
+             auto holder = std::make_shared<QWidget>();
+             keep = holder;
+             auto *column = new QVBoxLayout(holder.get());
+             std::vector<Shown> out;
+             // A stored value past the thumb's end is shown as it is.
+             for (const auto &[component, stored] :
+                  {std::pair{"ledR", 255}, std::pair{"ledG", 64}, std::pair{"ledB", 127}}) {
+                 auto *row = new LedSliderRow(component, 127, holder.get());
+                 column->addWidget(row);
+                 row->setStored(stored);
+                 out.push_back({component, row->slider(), row->valueText()});
+             }
+             return out;
+         },
+         {"255", "64"}},
+    };
+    for (const Case &c : cases) {
+        std::shared_ptr<QWidget> keep;
+        const std::vector<Shown> sliders = c.open(keep);
+        ASSERT_FALSE(sliders.empty()) << c.page;
+        QStringList shownTexts;
+        for (const Shown &s : sliders) {
+            ASSERT_NE(s.text, nullptr) << c.page << ": " << s.what;
+            const std::string where = c.page + ": " + s.what + " shows \"" + s.text->text().toStdString() + "\"";
+            shownTexts << s.text->text();
+            const Heard h = heard(s.slider);
+            EXPECT_EQ(h.text, s.text->text()) << where;
+            EXPECT_EQ(h.value, leadingNumber(s.text->text())) << where;
+        }
+        for (const QString &t : c.among)
+            EXPECT_TRUE(shownTexts.contains(t)) << c.page << ": none shows " << t.toStdString();
+        if (auto *page = qobject_cast<Preference *>(keep.get())) {
+            // The page's own reads end before the next case.
+            EXPECT_TRUE(waitFor([&] { return !page->state()->isLoading(); }));
+        }
+    }
+}
+
+namespace {
+
+// The main window with a card for each of the devices, all identified.
+std::shared_ptr<AppWindow> cardsWindow(const QJsonArray &ports)
+{
+    if (!shellrig::load(ports))
+        return nullptr;
+    auto window = std::make_shared<AppWindow>();
+    window->resize(1200, 720);
+    window->show();
+    ExampleApp *app = window->home();
+    const bool identified = shellrig::waitFor([&] {
+        const auto &cards = app->state()->cards();
+        return !app->state()->scanRunning() && cards.size() == ports.size()
+               && std::all_of(cards.begin(), cards.end(), [](const auto &c) { return c->identified(); });
+    }, 30000);
+    settle();
+    return identified ? window : nullptr;
+}
+
+// The nearest ancestor a reader names, and its name.
+QString namedAncestor(QWidget *w)
+{
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (QAccessibleInterface *a = QAccessible::queryAccessibleInterface(p); a && !a->text(QAccessible::Name).isEmpty())
+            return a->text(QAccessible::Name);
+    return {};
+}
+
+} // namespace
+
+// Every card has buttons of the same names: each is told apart by its card's
+// heading and port, in its description and in the card around it.
+TEST_F(AccessibleNames, EachCardsButtonsCarryTheirDevice)
+{
+    const QJsonArray ports{shellrig::port("/dev/cu.gallix", shellrig::device("tavrik-gallix", 3, 0)),
+                           shellrig::port("/dev/cu.rovane", shellrig::device("tavrik-rovane", 3, 0)),
+                           shellrig::port("/dev/cu.sundra2", shellrig::device("tavrik-sundra2", 3, 0))};
+    for (AppLocale locale : {AppLocale::en, AppLocale::ja}) {
+        LocaleSettings::setLocale(locale);
+        const std::shared_ptr<AppWindow> window = cardsWindow(ports);
+        ASSERT_NE(window, nullptr);
+        settle();
+        QSet<QString> heardAs;
+        int cards = 0;
+        for (DeviceCheck *card : window->findChildren<DeviceCheck *>()) {
+            if (!card->isVisible())
+                continue;
+            ++cards;
+            const QString heading = card->headingText()->text();
+            const QString port = card->state()->address();
+            for (const QString &label : card->buttonLabels()) {
+                QPushButton *b = card->button(label);
+                QAccessibleInterface *a = QAccessible::queryAccessibleInterface(b);
+                ASSERT_NE(a, nullptr);
+                const std::string where = port.toStdString() + ": " + label.toStdString();
+                const QString description = a->text(QAccessible::Description);
+                EXPECT_TRUE(description.contains(heading)) << where << " described as " << description.toStdString();
+                EXPECT_TRUE(description.contains(port)) << where << " described as " << description.toStdString();
+                const QString around = namedAncestor(b);
+                EXPECT_TRUE(around.contains(heading) && around.contains(port)) << where << " in " << around.toStdString();
+                const QString heard = a->text(QAccessible::Name) + QLatin1Char('|') + description;
+                EXPECT_FALSE(heardAs.contains(heard)) << where << " sounds like another card's";
+                heardAs.insert(heard);
+            }
+        }
+        EXPECT_EQ(cards, ports.size());
+    }
+}
+
+// The modifier rows hold buttons of the same names: each row is named by its
+// heading, and the modifiers the assignment holds are checked.
+TEST_F(AccessibleNames, TheModifierRowsAreNamedAndTheAppliedModifiersChecked)
+{
+    struct Case {
+        QString assignment;
+        QString press;       // a modifier pressed on it, or nothing
+        QString checked1, checked2; // the checked modifier of row 1 and row 2 afterwards
+    };
+    const Case cases[] = {
+        {"", "", "", ""},
+        {"a", "", "", ""},
+        {"L-Ctrl + a", "", "L-Ctrl", ""},
+        {"L-Alt + L-Ctrl + a", "", "L-Ctrl", "L-Alt"},
+        {"L-Ctrl + a", "KBC0:R-Shift", "R-Shift", ""},
+        {"L-Ctrl + a", "KBC1:R-Alt", "L-Ctrl", "R-Alt"},
+    };
+    for (AppLocale locale : {AppLocale::en, AppLocale::ja}) {
+        LocaleSettings::setLocale(locale);
+        const QString title = currentStrings().input().combiKey();
+        for (const Case &c : cases) {
+            const std::string where = (c.assignment + " " + c.press).toStdString();
+            auto params = std::make_shared<ParamMap>();
+            params->insert("keyboard", 0);
+            params->insert("keyboardLength", 1);
+            auto *page = new KeySelection(c.assignment, params, "tavrik-gallix", 0,
+                                          *keycat::screenLabelList(KeyCatalogue::Extended, 0));
+            const Shown shown = pushed(page);
+            settle();
+            if (!c.press.isEmpty()) {
+                auto *b = page->panel()->findChild<QAbstractButton *>(c.press);
+                ASSERT_NE(b, nullptr) << where;
+                b->click();
+                settle();
+            }
+            const QList<CombinationKeyButton *> modifiers = page->panel()->findChildren<CombinationKeyButton *>();
+            ASSERT_EQ(modifiers.size(), 16) << where;
+            for (CombinationKeyButton *m : modifiers) {
+                const std::string what = where + ", row " + std::to_string(m->row() + 1) + " " + m->label().toStdString();
+                EXPECT_EQ(namedAncestor(m), title + QStringLiteral(" %1").arg(m->row() + 1)) << what;
+                QAccessibleInterface *a = QAccessible::queryAccessibleInterface(m);
+                ASSERT_NE(a, nullptr) << what;
+                EXPECT_TRUE(a->state().checkable) << what;
+                EXPECT_EQ(bool(a->state().checked), m->label() == (m->row() == 0 ? c.checked1 : c.checked2)) << what;
+            }
+        }
+    }
+}
+
+// Tab on the channel table page stops only at named controls: no empty
+// panel comes before the rows.
+TEST_F(AccessibleNames, EveryTabStopOfTheChannelTableIsANamedControl)
+{
+    fake->running = QStringList{"Finder", "Mail"};
+    auto *page = new ChannelList(kPort, "tavrik-gallix");
+    const Shown shown = pushed(page);
+    ASSERT_TRUE(waitFor([&] { return !page->state()->isLoading() && page->runningList()->count() == 2; }));
+    page->state()->addToListB("Mail");
+    settle();
+    ASSERT_FALSE(page->rows().isEmpty());
+    QWidget *window = page->window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    page->reloadButton()->setFocus(Qt::TabFocusReason);
+    QList<QWidget *> stops;
+    QWidget *first = QApplication::focusWidget();
+    ASSERT_EQ(first, page->reloadButton());
+    for (int i = 0; i < 20; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *w = QApplication::focusWidget();
+        if (!w || w == first || !page->isAncestorOf(w))
+            break;
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+        ASSERT_NE(a, nullptr);
+        const std::string what = std::string(w->metaObject()->className()) + " \"" + w->objectName().toStdString() + "\"";
+        stops << w;
+        EXPECT_FALSE(a->text(QAccessible::Name).trimmed().isEmpty()) << what;
+        // A panel holds controls; it is none itself.
+        EXPECT_FALSE(qobject_cast<QScrollArea *>(w)) << what;
+        EXPECT_NE(a->role(), QAccessible::Client) << what;
+    }
+    // The row's controls are reached.
+    EXPECT_TRUE(stops.contains(page->rows().last().remove));
+    EXPECT_TRUE(stops.contains(page->rows().last().channel));
+}
+
+namespace {
+
+// A focus ring as drawn: its colour (the commonest pixel that focus
+// changes), what lies around the control and the control's own colour, each
+// the commonest pixel of its part of the picture.
+struct Ring {
+    QRgb ring = 0, around = 0, control = 0;
+    int pixels = 0;
+};
+
+QRgb commonest(const QHash<QRgb, int> &counts)
+{
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    return best;
+}
+
+std::optional<Ring> measureRing(QWidget *w, QWidget *other)
+{
+    QWidget *win = w->window();
+    win->show();
+    win->activateWindow();
+    if (!QTest::qWaitForWindowActive(win))
+        return std::nullopt;
+    // Taken from the window, so that every background under the control is drawn.
+    constexpr int kMargin = 4;
+    const QRect box = QRect(w->mapTo(win, QPoint(0, 0)), w->size()).adjusted(-kMargin, -kMargin, kMargin, kMargin);
+    auto picture = [&] { return win->grab(box).toImage().convertToFormat(QImage::Format_RGB32); };
+    other->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    const QImage before = picture();
+    w->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    if (!w->hasFocus())
+        return std::nullopt;
+    const QImage after = picture();
+    // The control in the picture, and within it the part inside the ring's room.
+    const QRect control(kMargin, kMargin, w->width(), w->height());
+    const QRect inner = control.adjusted(3, 3, -3, -3);
+    QHash<QRgb, int> ring, around, face;
+    Ring r;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x) {
+            const QRgb was = before.pixel(x, y) & 0xFFFFFF, now = after.pixel(x, y) & 0xFFFFFF;
+            if (was != now) {
+                ++ring[now];
+                ++r.pixels;
+            }
+            if (!control.contains(x, y))
+                ++around[was];
+            else if (inner.contains(x, y))
+                ++face[was];
+        }
+    r.ring = commonest(ring);
+    r.around = commonest(around);
+    r.control = commonest(face);
+    return r;
+}
+
+QString rgb(QRgb c) { return QColor(c).name(); }
+
+} // namespace
+
+// Every focus ring stands at 3:1 or more against what surrounds the control
+// and against the control it rings, in the light and the dark look, as the
+// pixels show it.
+TEST_F(AccessibleNames, EveryFocusRingStandsOutFromItsSurroundingsAndItsControl)
+{
+    struct Control {
+        std::string what;
+        QWidget *w, *other;
+    };
+    struct Case {
+        std::string page;
+        std::function<std::vector<Control>(std::shared_ptr<void> &keep)> open;
+    };
+    const Case cases[] = {
+        {"device card",
+         [](std::shared_ptr<void> &keep) {
+             const int mode = currentDisplayMode;
+             std::shared_ptr<AppWindow> window =
+                 cardsWindow({shellrig::port("/dev/cu.gallix", shellrig::device("tavrik-gallix", 3, 0))});
+             keep = window;
+             std::vector<Control> out;
+             if (!window)
+                 return out;
+             // The window starts in the stored mode; the cards follow the one asked for.
+             setDisplayMode(mode);
+             settle();
+             DeviceCheck *card = window->findChild<DeviceCheck *>();
+             for (const char *label : {"Setting", "Manual"})
+                 out.push_back({label, card->button(label), card->button("Control")});
+             return out;
+         }},
+        {"channel table",
+         [](std::shared_ptr<void> &keep) {
+             fake->running = QStringList{"Mail"};
+             auto *page = new ChannelList(kPort, "tavrik-gallix");
+             const Shown shown = pushed(page);
+             keep = shown.keep;
+             EXPECT_TRUE(waitFor([&] { return !page->state()->isLoading() && page->runningList()->count() == 1; }));
+             page->state()->addToListB("Mail");
+             settle();
+             const ChannelList::Row row = page->rows().last();
+             return std::vector<Control>{{"reload", page->reloadButton(), page->runningList()},
+                                         {"delete", row.remove, page->runningList()},
+                                         {"channel drop-down", row.channel, page->runningList()}};
+         }},
+        {"key selection page",
+         [](std::shared_ptr<void> &keep) {
+             auto *page = new KeySelection("a", std::make_shared<ParamMap>(), "tavrik-gallix");
+             const Shown shown = pushed(page);
+             keep = shown.keep;
+             settle();
+             QWidget *ok = page->findChild<QWidget *>("okButton");
+             return std::vector<Control>{{"tab", page->findChild<QWidget *>("tabButton0"), ok},
+                                         {"Clear", page->findChild<QWidget *>("clearButton"), ok},
+                                         {"Cancel", page->findChild<QWidget *>("cancelButton"), ok}};
+         }},
+        {"stick page",
+         [](std::shared_ptr<void> &keep) {
+             load(devicePort("tavrik-gallix", QJsonObject{{"stick", QJsonObject{{"x", 512}, {"y", 512}}}}));
+             auto *page = new StickAdjust(kPort, "tavrik-gallix", std::make_shared<ParamMap>());
+             const Shown shown = pushed(page);
+             keep = shown.keep;
+             EXPECT_TRUE(waitFor([&] { return !page->rangeStatus()->text().isEmpty(); }));
+             page->rangeStatus()->setFocusPolicy(Qt::StrongFocus);
+             return std::vector<Control>{{"countdown line", page->rangeStatus(), page->calibrationButton()}};
+         }},
+    };
+    for (const auto &[look, mode] : {std::pair{"light", 0}, std::pair{"dark", 1}}) {
+        for (const Case &c : cases) {
+            setDisplayMode(mode);
+            std::shared_ptr<void> keep;
+            const std::vector<Control> controls = c.open(keep);
+            ASSERT_FALSE(controls.empty()) << look << ", " << c.page;
+            // A page stands on the page background, which the main window paints.
+            if (QWidget *win = controls.front().w ? controls.front().w->window() : nullptr;
+                win && !qobject_cast<AppWindow *>(win)) {
+                QPalette palette = win->palette();
+                palette.setColor(QPalette::Window, AppTheme::pageBackgroundColor());
+                win->setPalette(palette);
+                win->setAutoFillBackground(true);
+            }
+            for (const Control &control : controls) {
+                const std::string where = std::string(look) + ", " + c.page + ": " + control.what;
+                ASSERT_NE(control.w, nullptr) << where;
+                const std::optional<Ring> r = measureRing(control.w, control.other);
+                ASSERT_TRUE(r) << where << " takes no focus";
+                const std::string colours =
+                    " (ring " + rgb(r->ring).toStdString() + ", around " + rgb(r->around).toStdString() + ", control "
+                    + rgb(r->control).toStdString() + ")";
+                EXPECT_GT(r->pixels, 20) << where << " shows no ring";
+                EXPECT_GE(contrast::ratio(r->ring, r->around), 3.0) << where << colours;
+                EXPECT_GE(contrast::ratio(r->ring, r->control), 3.0) << where << colours;
+            }
+        }
+    }
+    setDisplayMode(0);
+}
+
+// A page that loads from a slow device shows the busy overlay in the tree,
+// busy, for as long as the device has not answered.
+TEST_F(AccessibleNames, TheBusyOverlayIsInTheTreeWhileASlowDeviceLoadsThePage)
+{
+    load(devicePort("tavrik-gallix", goodSettingCells()));
+    // The first query waits for an answer that the test gives itself.
+    ASSERT_TRUE(sim().addScript(kPort, QJsonObject{{"command", "valCheck5;"}, {"reply", QJsonValue::Null}}));
+    auto params = std::make_shared<ParamMap>();
+    auto *page = new Preference(kPort, params, "tavrik-gallix");
+    OverlayLoading *overlay = page->overlay();
+    bool shown = false;
+    struct ShowWatch : QObject {
+        bool *shown;
+        explicit ShowWatch(bool *s) : shown(s) {}
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Show)
+                *shown = true;
+            return false;
+        }
+    } watch(&shown);
+    overlay->installEventFilter(&watch);
+    const Shown holder = pushed(page);
+    ASSERT_TRUE(waitFor([&] { return shown && sim().writes(kPort).contains("valCheck5;"); }));
+    ASSERT_TRUE(page->state()->isLoading());
+
+    // Found from the window down, as a reader walks the tree.
+    std::function<QAccessibleInterface *(QAccessibleInterface *)> find = [&](QAccessibleInterface *a) {
+        if (!a)
+            return static_cast<QAccessibleInterface *>(nullptr);
+        if (a->object() == overlay)
+            return a;
+        for (int i = 0; i < a->childCount(); ++i)
+            if (QAccessibleInterface *f = find(a->child(i)))
+                return f;
+        return static_cast<QAccessibleInterface *>(nullptr);
+    };
+    QAccessibleInterface *indicator = find(QAccessible::queryAccessibleInterface(page->window()));
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_EQ(indicator->role(), QAccessible::ProgressBar);
+    EXPECT_TRUE(indicator->state().busy);
+    EXPECT_FALSE(indicator->state().invisible);
+    EXPECT_FALSE(indicator->text(QAccessible::Name).isEmpty());
+    overlay->removeEventFilter(&watch);
+    // The device still owes its answer: the page is waiting for it.
+    EXPECT_TRUE(page->state()->isLoading());
+    ASSERT_TRUE(waitFor([&] { return !page->state()->isLoading(); }));
+    EXPECT_FALSE(overlay->isLoading());
 }

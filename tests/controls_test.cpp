@@ -473,7 +473,7 @@ TEST_F(Dropdown, TheKeyboardFocusIsVisible)
     before->setFocus(Qt::TabFocusReason);
     // The left edge, half way down, is clear of the text and the arrow.
     const QPoint edge(1, dd->height() / 2);
-    const QColor ring = AppTheme::primaryButtonColor();
+    const QColor ring = focusRingColor();
     EXPECT_NE(dd->grab().toImage().pixelColor(edge), ring);
     QTest::keyClick(before, Qt::Key_Tab);
     ASSERT_TRUE(dd->hasFocus());

@@ -1,6 +1,8 @@
 #include "common/theme.h"
 
+#include <QPainter>
 #include <QWidget>
+#include <cmath>
 
 int currentDisplayMode = 0;
 
@@ -55,26 +57,58 @@ QString cssColor(const QColor &c)
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
 }
 
+namespace {
+constexpr int kRingWidth = 2;
+
+double luminance(const QColor &c)
+{
+    auto channel = [](double s) { return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+} // namespace
+
+QColor focusRingColor(const QColor &around)
+{
+    const QColor surround = around.isValid() ? around : AppTheme::pageBackgroundColor();
+    // The dark ring clears every light-mode fill (the red Clear button is the
+    // nearest, at 3.2:1); white clears every dark-mode fill (the blue tabs, 3.1:1).
+    return luminance(surround) > 0.18 ? QColor(0x0D, 0x2B, 0x5E) : QColor(Qt::white);
+}
+
 QString filledButtonStyle(const QColor &colour, int radius, const QString &extra)
 {
     // The ring's room is kept in every state, so focus never changes the button's size.
-    return QStringLiteral("QPushButton { background: %1; color: white; border: 2px solid transparent;"
+    return QStringLiteral("QPushButton { background: %1; color: white; border: %6px solid transparent;"
                           " border-radius: %2px; %3 }"
                           "QPushButton:hover { background: %4; }"
                           "QPushButton:pressed { background: %5; }"
-                          "QPushButton:focus { border: 2px solid %6; }")
+                          "QPushButton:focus { border: %6px solid %7; }")
         .arg(cssColor(colour))
         .arg(radius)
-        .arg(extra, cssColor(colour.lighter(115)), cssColor(colour.darker(120)), cssColor(colour.lighter(160)));
+        .arg(extra, cssColor(colour.lighter(115)), cssColor(colour.darker(120)))
+        .arg(kRingWidth)
+        .arg(cssColor(focusRingColor()));
 }
 
-QString focusRingStyle(const QString &selector, int radius)
+QString focusRingStyle(const QString &selector, int radius, const QColor &around)
 {
-    return QStringLiteral("%1 { border: 2px solid transparent; border-radius: %2px; }"
-                          "%1:focus { border: 2px solid %3; }")
+    return QStringLiteral("%1 { border: %3px solid transparent; border-radius: %2px; }"
+                          "%1:focus { border: %3px solid %4; }")
         .arg(selector)
         .arg(radius)
-        .arg(cssColor(AppTheme::primaryButtonColor()));
+        .arg(kRingWidth)
+        .arg(cssColor(focusRingColor(around)));
+}
+
+void paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius, const QColor &around)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(focusRingColor(around), kRingWidth));
+    painter.setBrush(Qt::NoBrush);
+    const qreal inset = kRingWidth / 2.0;
+    painter.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius, radius);
+    painter.restore();
 }
 
 void restyle(QWidget *w, const QString &css)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+class QPainter;
+class QRectF;
 class QWidget;
 
 // The program-wide display mode: 0 light, any other value dark. Written by the
@@ -80,14 +82,23 @@ public:
 QString cssColor(const QColor &color);
 
 // The style of a filled push button: its colour, lighter under the pointer,
-// darker while pressed, and a ring while it has keyboard focus. `extra` adds
-// declarations to the button's own block (padding, margins).
+// darker while pressed, and the focus ring while it has keyboard focus.
+// `extra` adds declarations to the button's own block (padding, margins).
 QString filledButtonStyle(const QColor &colour, int radius, const QString &extra = {});
 
-// A ring in the primary button colour around `selector` (a style-sheet type
-// such as "QSlider") while it has keyboard focus. Its room is kept in every
-// state, so focus never moves the control's contents.
-QString focusRingStyle(const QString &selector, int radius = 4);
+// The keyboard focus ring, in one colour per surrounding: a dark navy on light
+// surroundings, white on dark ones, so that it stands at 3:1 or more against
+// them and against every filled button colour of the same display mode.
+// `around` is what the control stands on; invalid for the page background.
+QColor focusRingColor(const QColor &around = {});
+
+// The ring around `selector` (a style-sheet type such as "QSlider") while it
+// has keyboard focus. Its room is kept in every state, so focus never moves
+// the control's contents.
+QString focusRingStyle(const QString &selector, int radius = 4, const QColor &around = {});
+
+// The same ring drawn by a control that paints itself, inside `rect`.
+void paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius, const QColor &around = {});
 
 // Sets the style sheet unless the widget has it already: setting one, even the
 // same, polishes the widget and its children again.

@@ -5,6 +5,7 @@
 #include <QSlider>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "common/async.h"
 #include "common/platform/mouse_pane.h"
@@ -131,6 +132,7 @@ void MouseCursorSetting::build()
                     [state = state_, name](double v) { return state->changeSlider(name, v); },
                     true, column);
                 slider->setObjectName(r.name);
+                slider->setValueText([text = r.valueText](double v) { return text(int(std::lround(v))); });
                 line->addWidget(slider, 1);
             } else {
                 line->addStretch(1);

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "common/async.h"
 #include "common/theme.h"
@@ -97,6 +98,7 @@ void Preference::build()
                 [state = state_, setter](double v) { return (state.get()->*setter)(v); },
                 false, body);
             slider->setObjectName(name);
+            slider->setValueText([name](double v) { return PreferenceState::valueText(name, int(std::lround(v))); });
             slider->setFixedWidth(320);
             auto *value = new TN(QString(), 14, 400, text, body);
             value->setObjectName(name + QStringLiteral("Value"));

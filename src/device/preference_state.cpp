@@ -188,9 +188,10 @@ int PreferenceState::sliderValue(const QString &name) const
     return params_->valueOr(name, sliderDefaults().valueOr(name, 0));
 }
 
-QString PreferenceState::valueText(const QString &name) const
+QString PreferenceState::valueText(const QString &name) const { return valueText(name, sliderValue(name)); }
+
+QString PreferenceState::valueText(const QString &name, int v)
 {
-    const int v = sliderValue(name);
     if (name == QStringLiteral("releaseWait"))
         return QString::number(v) + QStringLiteral(" ms");
     // Shown as real numbers: 20.0 ms, 200.0 ms.

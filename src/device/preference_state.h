@@ -52,6 +52,8 @@ public:
     int sliderValue(const QString &name) const;
     // The value text of a slider, from the map.
     QString valueText(const QString &name) const;
+    // The text shown for a slider's value.
+    static QString valueText(const QString &name, int value);
 
 private:
     friend class PageState;

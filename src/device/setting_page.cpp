@@ -17,6 +17,7 @@
 #include "common/widget/list_activation.h"
 #include "common/widget/overlay_loading.h"
 #include "common/widget/page_parts.h"
+#include "common/widget/slider_debounce.h"
 #include "common/widget/tn.h"
 #include "device/picture_paths.h"
 #include "device/view.h"
@@ -305,7 +306,7 @@ void PresetPanel::retheme()
                                         " outline: 0; }"
                                         "QListWidget:focus { border-color: %3; }")
                              .arg(cssColor(AppTheme::dividerColor().darker(isDarkMode() ? 70 : 130)),
-                                  cssColor(text), cssColor(AppTheme::primaryButtonColor())));
+                                  cssColor(text), cssColor(focusRingColor())));
     for (int i = 0; i < list_->count(); ++i) {
         QListWidgetItem *item = list_->item(i);
         item->setBackground(i == selected_ ? QBrush(highlightColor()) : QBrush(Qt::transparent));
@@ -427,7 +428,13 @@ LedSliderRow::LedSliderRow(const QString &component, int max, QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
+    value_ = new TN(QStringLiteral("0"), 11, 400, headingColor(), this);
     slider_ = new QSlider(Qt::Horizontal, this);
+    // Told before anything asks the slider for its interface. The text shows
+    // the stored value, which may lie past the thumb's end.
+    tellShownValue(slider_, [this](int position) {
+        return position == slider_->value() ? value_->text() : QString::number(std::lround(valueAt(position)));
+    });
     slider_->setObjectName(component);
     slider_->setAccessibleName(component);
     slider_->setFixedSize(kSliderSize);
@@ -436,7 +443,6 @@ LedSliderRow::LedSliderRow(const QString &component, int max, QWidget *parent)
     slider_->setSingleStep(1);
     slider_->setPageStep(1);
     slider_->setFocusPolicy(Qt::StrongFocus);
-    value_ = new TN(QStringLiteral("0"), 11, 400, headingColor(), this);
     value_->setMinimumWidth(28);
     row->addWidget(slider_);
     row->addWidget(value_);

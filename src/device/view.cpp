@@ -111,16 +111,15 @@ void DeviceView::showFallback()
     close->setIcon(glyphIcon(0xF00D, GlyphStyle::solid, 18, Qt::white));
     close->setIconSize(QSize(18, 18));
     close->setCursor(Qt::PointingHandCursor);
-    // The style's own focus frame does not show on the dark bar: a ring of the
-    // primary colour does, as on the other buttons.
-    close->setStyleSheet(QStringLiteral("QToolButton#fallbackClose { background: transparent;"
-                                        " border: 2px solid transparent; border-radius: 6px; }"
+    // The style's own focus frame does not show on the dark bar: the ring of
+    // the other buttons does, in its form for dark surroundings.
+    const QColor barColour = QColor::fromRgba(0xFF212121);
+    close->setStyleSheet(QStringLiteral("QToolButton#fallbackClose { background: transparent; }"
                                         "QToolButton#fallbackClose:hover { background: rgba(255, 255, 255, 30); }"
-                                        "QToolButton#fallbackClose:pressed { background: rgba(255, 255, 255, 60); }"
-                                        "QToolButton#fallbackClose:focus { border: 2px solid %1; }")
-                             .arg(cssColor(AppTheme::primaryButtonColor())));
+                                        "QToolButton#fallbackClose:pressed { background: rgba(255, 255, 255, 60); }") +
+                         focusRingStyle(QStringLiteral("QToolButton#fallbackClose"), 6, barColour));
     QLabel *title = nullptr;
-    QWidget *bar = makeTitleBar(panel, QColor::fromRgba(0xFF212121), 48, close, state_->windowTitle(), 16, &title);
+    QWidget *bar = makeTitleBar(panel, barColour, 48, close, state_->windowTitle(), 16, &title);
     title->setObjectName(QStringLiteral("fallbackTitle"));
     column->addWidget(bar);
     column->addWidget(makeImageBody(state_->viewPath(), false, panel), 1);

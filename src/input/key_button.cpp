@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "common/assignment.h"
 #include "common/theme.h"
 #include "common/widget/tn.h"
 #include "input/key_grid.h"
@@ -139,6 +140,9 @@ CombinationKeyButton::CombinationKeyButton(int row, const QString &label, const 
 {
     setObjectName(QStringLiteral("KBC%1:").arg(row) + label);
     showLabel(label);
+    const assignment::Parts parts = assignment::split(currentText);
+    setCheckable(true);
+    setChecked((row == 0 ? parts.modifier1 : parts.modifier2) == label);
     connect(this, &QPushButton::clicked, this, [row, label, currentText, onSelect] {
         if (const auto text = combinationKeyText(row, label, currentText); text && onSelect)
             onSelect(*text);

@@ -92,6 +92,11 @@ public:
     int row() const { return row_; }
     const QString &label() const { return label_; }
 
+protected:
+    // Checked while the assignment holds the modifier in its row; a press
+    // leaves that to the rebuilt panel.
+    void nextCheckState() override {}
+
 private:
     int row_;
     QString label_;

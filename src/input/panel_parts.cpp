@@ -65,11 +65,17 @@ QWidget *combinationKeyRows(const CombinationKeyFactory &kbc)
     box->setLayout(col);
     const QString title = currentStrings().input().combiKey();
     for (int r = 0; r < 2; ++r) {
-        col->addWidget(heading(title + QStringLiteral(" %1").arg(r + 1)));
+        const QString rowTitle = title + QStringLiteral(" %1").arg(r + 1);
+        col->addWidget(heading(rowTitle));
+        // The rows hold buttons of the same names: each is a group named by its heading.
+        auto *keysBox = new QWidget(box);
+        keysBox->setObjectName(QStringLiteral("combinationRow%1").arg(r + 1));
+        keysBox->setAccessibleName(rowTitle);
         auto *keys = row();
+        keysBox->setLayout(keys);
         for (const QString &label : assignment::modifierLabels())
             keys->addWidget(kbc(r, label));
-        col->addLayout(keys);
+        col->addWidget(keysBox);
     }
     // The modifiers are a Tab stop of their own, apart from the keys.
     KeyGrid::install(box, QStringLiteral("combinationKeys"));

@@ -1,6 +1,6 @@
 #pragma once
 // Whether a control shows keyboard focus: its rendering gains pixels of the
-// primary button colour once it holds the focus, and loses them again.
+// focus ring's colour once it holds the focus, and loses them again.
 #include <QApplication>
 #include <QImage>
 #include <QTest>
@@ -10,10 +10,9 @@
 
 namespace focusring {
 
-inline int primaryPixels(QWidget *w)
+inline int ringColourPixels(QWidget *w, QRgb ring)
 {
     const QImage img = w->grab().toImage();
-    const QRgb ring = AppTheme::primaryButtonColor().rgb();
     int n = 0;
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
@@ -22,9 +21,11 @@ inline int primaryPixels(QWidget *w)
 }
 
 // Gives w the focus in its shown, active window and counts the ring's pixels
-// before and after; returns {without focus, with focus}.
-inline std::pair<int, int> ringPixels(QWidget *w, QWidget *other)
+// before and after; returns {without focus, with focus}. `around`: what the
+// control stands on, when not the page.
+inline std::pair<int, int> ringPixels(QWidget *w, QWidget *other, const QColor &around = {})
 {
+    const QRgb ring = focusRingColor(around).rgb();
     QWidget *win = w->window();
     win->show();
     win->activateWindow();
@@ -32,12 +33,12 @@ inline std::pair<int, int> ringPixels(QWidget *w, QWidget *other)
         return {-1, -1};
     other->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
-    const int before = primaryPixels(w);
+    const int before = ringColourPixels(w, ring);
     w->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     if (!w->hasFocus())
         return {-1, -1};
-    return {before, primaryPixels(w)};
+    return {before, ringColourPixels(w, ring)};
 }
 
 } // namespace focusring

@@ -134,7 +134,9 @@ void BaseFrame::setActions(const QList<QWidget *> &actions)
 OverlayLoading *BaseFrame::overlay()
 {
     if (!overlay_) {
-        overlay_ = new OverlayLoading(scroll_);
+        // Over the viewport, not the scroll area: a reader's tree holds only a
+        // scroll area's viewport and scroll bars, and the overlay must be in it.
+        overlay_ = new OverlayLoading(scroll_->viewport());
         if (fab_)
             fab_->raise();
     }

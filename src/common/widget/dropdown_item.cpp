@@ -180,11 +180,8 @@ void DropdownItem::paintEvent(QPaintEvent *)
         p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), lineColor_);
 
     // Drawn by hand, the box shows the keyboard focus itself.
-    if (hasFocus()) {
-        p.setPen(QPen(AppTheme::primaryButtonColor(), 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), 3, 3);
-    }
+    if (hasFocus())
+        paintFocusRing(p, QRectF(r), 3);
 }
 
 void DropdownItem::showPopup()

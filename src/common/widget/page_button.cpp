@@ -22,5 +22,5 @@ void colourPageButton(QPushButton *button, const QColor &colour)
                                          "QPushButton:focus { border: 2px solid %4; }")
                               .arg(cssColor(colour), cssColor(colour.darker(115)),
                                    cssColor(QColor::fromRgba(themecolor::disabledButton)),
-                                   cssColor(AppTheme::textColor())));
+                                   cssColor(focusRingColor())));
 }

@@ -30,10 +30,16 @@ QToolButton *makeBackButton(QWidget *page)
     back->setIcon(glyphIcon(glyph::arrowLeft, GlyphStyle::solid, 20, Qt::white));
     back->setCursor(Qt::PointingHandCursor);
     back->setFocusPolicy(Qt::StrongFocus);
-    back->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; border-radius: 24px; }"
-                                       "QToolButton:hover { background: rgba(255, 255, 255, 30); }"
-                                       "QToolButton:pressed { background: rgba(255, 255, 255, 60); }"
-                                       "QToolButton:focus { border: 2px solid rgba(255, 255, 255, 179); }"));
+    // The ring takes the form for the title bar's colour, which the display mode sets.
+    auto style = [back] {
+        restyle(back, QStringLiteral("QToolButton { border: none; background: transparent; border-radius: 24px; }"
+                                     "QToolButton:hover { background: rgba(255, 255, 255, 30); }"
+                                     "QToolButton:pressed { background: rgba(255, 255, 255, 60); }"
+                                     "QToolButton:focus { border: 2px solid %1; }")
+                          .arg(cssColor(focusRingColor(AppTheme::titleBarColor()))));
+    };
+    style();
+    onDisplayModeChanged(back, style);
     QObject::connect(back, &QToolButton::clicked, page, [page] { PageStack::closePage(page); });
     return back;
 }

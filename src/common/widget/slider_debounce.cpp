@@ -1,8 +1,12 @@
 #include "common/widget/slider_debounce.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QProxyStyle>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
@@ -46,6 +50,84 @@ protected:
     void wheelEvent(QWheelEvent *event) override { event->ignore(); }
 };
 
+// Held by the slider, so the text goes with it.
+class ShownText : public QObject {
+public:
+    ShownText(QSlider *slider, std::function<QString(int)> textAt) : QObject(slider), textAt(std::move(textAt))
+    {
+        setObjectName(QStringLiteral("shownValueText"));
+    }
+    std::function<QString(int)> textAt;
+};
+
+ShownText *shownTextOf(QObject *slider)
+{
+    return slider ? slider->findChild<ShownText *>(QStringLiteral("shownValueText"), Qt::FindDirectChildrenOnly)
+                  : nullptr;
+}
+
+// The leading number of a shown text ("300.0 ms": 300); the position where it has none.
+double numberIn(const QString &text, int position)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*([-+]?\\d+(?:\\.\\d+)?)"));
+    const QRegularExpressionMatch m = number.match(text);
+    return m.hasMatch() ? m.captured(1).toDouble() : double(position);
+}
+
+// The slider as a reader sees it: its value is what is shown for the thumb's place.
+class ShownValueSlider : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit ShownValueSlider(QSlider *slider) : QAccessibleWidget(slider, QAccessible::Slider) {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return textAt(slider()->value());
+        return QAccessibleWidget::text(t);
+    }
+    QVariant currentValue() const override { return valueAt(slider()->value()); }
+    QVariant minimumValue() const override { return valueAt(slider()->minimum()); }
+    QVariant maximumValue() const override { return valueAt(slider()->maximum()); }
+    QVariant minimumStepSize() const override
+    {
+        const QSlider *s = slider();
+        return s->maximum() > s->minimum() ? std::abs(valueAt(s->minimum() + 1) - valueAt(s->minimum())) : 0.0;
+    }
+    // A reader that sets a value moves the thumb to the nearest place showing it.
+    void setCurrentValue(const QVariant &value) override
+    {
+        QSlider *s = slider();
+        const double wanted = value.toDouble();
+        int best = s->value();
+        for (int p = s->minimum(); p <= s->maximum(); ++p)
+            if (std::abs(valueAt(p) - wanted) < std::abs(valueAt(best) - wanted))
+                best = p;
+        s->setValue(best);
+    }
+
+private:
+    QSlider *slider() const { return static_cast<QSlider *>(object()); }
+    QString textAt(int position) const
+    {
+        const ShownText *shown = shownTextOf(object());
+        return shown && shown->textAt ? shown->textAt(position) : QString::number(position);
+    }
+    double valueAt(int position) const { return numberIn(textAt(position), position); }
+};
+
+QAccessibleInterface *shownValueAccessible(const QString &, QObject *object)
+{
+    if (auto *slider = qobject_cast<QSlider *>(object); slider && shownTextOf(slider))
+        return new ShownValueSlider(slider);
+    return nullptr;
+}
+
 QStyle *jumpStyle()
 {
     static JumpStyle *style = [] {
@@ -56,6 +138,19 @@ QStyle *jumpStyle()
     return style;
 }
 } // namespace
+
+void tellShownValue(QSlider *slider, std::function<QString(int)> textAt)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(shownValueAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    if (ShownText *shown = shownTextOf(slider))
+        shown->textAt = std::move(textAt);
+    else
+        new ShownText(slider, std::move(textAt));
+}
 
 // The queue of sends; shared with the task that drains it, so that it outlives
 // the slider while sends are still queued.
@@ -74,6 +169,11 @@ SliderDebounce::SliderDebounce(double value, double min, double max, int divisio
       active_(activeColor), inactive_(inactiveColor), showButtons_(showButtons),
       debounce_(new QTimer(this)), queue_(std::make_shared<Queue>()), slider_(new TrackSlider)
 {
+    // Told before anything asks the slider for its interface.
+    tellShownValue(slider_, [this](int position) {
+        const double v = valueAt(position);
+        return valueText_ ? valueText_(v) : QString::number(v);
+    });
     queue_->onChanged = std::move(onChanged);
     shown_ = clampValue(value);
 
@@ -163,6 +263,8 @@ double SliderDebounce::valueAt(int position) const
 bool SliderDebounce::isDebouncePending() const { return debounce_->isActive(); }
 
 int SliderDebounce::pendingSends() const { return queue_->pending; }
+
+void SliderDebounce::setValueText(std::function<QString(double)> text) { valueText_ = std::move(text); }
 
 void SliderDebounce::setOnChanged(Callback onChanged) { queue_->onChanged = std::move(onChanged); }
 

@@ -12,6 +12,11 @@ class QSlider;
 class QTimer;
 class QToolButton;
 
+// What a screen reader hears as a slider's value: the text shown for it (in
+// the owner's own units, "300.0 ms"), never the thumb's position. textAt
+// gives the text shown at a position; its leading number is the value told.
+void tellShownValue(QSlider *slider, std::function<QString(int position)> textAt);
+
 class SliderDebounce : public QWidget {
     Q_OBJECT
 public:
@@ -33,6 +38,9 @@ public:
     double value() const { return ownerValue_; }
     void setOnChanged(Callback onChanged);
     void setColors(const QColor &activeColor, const QColor &inactiveColor);
+    // The text the owner shows for a value; a screen reader hears it as the
+    // slider's value. Without one it hears the plain number.
+    void setValueText(std::function<QString(double)> text);
 
     double min() const { return min_; }
     double max() const { return max_; }
@@ -82,4 +90,5 @@ private:
     QSlider *slider_;
     QToolButton *minus_ = nullptr;
     QToolButton *plus_ = nullptr;
+    std::function<QString(double)> valueText_;
 };
