@@ -244,7 +244,7 @@ QList<Model> models()
 // held only to bounds that catch a flood handed on whole.
 // A loop that turns late finds a clear of the status line due for every key
 // line of the flood. Taken as one step, all that it does until the line is
-// clear cost at most 3.1 ms beside two busy processes per core; a timer for
+// clear cost at most 1.4 ms beside two busy processes per core; a timer for
 // each message, all fired in that turn, cost 24 to 38 ms.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr double kBlockBusyMs = 1000;
@@ -253,7 +253,7 @@ constexpr double kLateTurnMs = 1000;
 #else
 constexpr double kBlockBusyMs = 50;
 constexpr double kPageBusyMs = 500;
-constexpr double kLateTurnMs = 31;
+constexpr double kLateTurnMs = 14;
 #endif
 
 // The flood repeats the device's own dump: its first lines are the real ones.

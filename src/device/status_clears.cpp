@@ -13,8 +13,12 @@ StatusClears::StatusClears(std::function<void()> clear, QObject *parent) : QObje
 void StatusClears::add(int ms)
 {
     const qint64 at = clock_.elapsed() + std::max(0, ms);
-    const bool sooner = due_.empty() || at < *due_.begin();
-    due_.insert(at);
+    const bool sooner = due_.empty() || at < due_.front();
+    // Messages of one length come in order: the new time goes at the end,
+    // and one clear serves all the messages of a millisecond.
+    const auto place = std::upper_bound(due_.begin(), due_.end(), at);
+    if (place == due_.begin() || *(place - 1) != at)
+        due_.insert(place, at);
     if (sooner)
         arm();
 }
@@ -23,13 +27,13 @@ void StatusClears::arm()
 {
     if (due_.empty())
         return;
-    timer_.start(int(std::max<qint64>(0, *due_.begin() - clock_.elapsed())));
+    timer_.start(int(std::max<qint64>(0, due_.front() - clock_.elapsed())));
 }
 
 void StatusClears::fire()
 {
     // Every clear fallen due by now is one clear of the line.
-    const auto past = due_.upper_bound(clock_.elapsed());
+    const auto past = std::upper_bound(due_.begin(), due_.end(), clock_.elapsed());
     if (past != due_.begin()) {
         due_.erase(due_.begin(), past);
         clear_();

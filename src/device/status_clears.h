@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QTimer>
 #include <functional>
-#include <set>
+#include <deque>
 
 class StatusClears : public QObject {
 public:
@@ -24,5 +24,5 @@ private:
     std::function<void()> clear_;
     QElapsedTimer clock_;
     QTimer timer_;
-    std::multiset<qint64> due_; // on clock_, in ms
+    std::deque<qint64> due_; // on clock_, in ms, soonest first
 };
