@@ -5,8 +5,8 @@
 #include <memory>
 #include <optional>
 
-#include "common/pause_observer.h"
 #include "common/func.h"
+#include "common/pause_observer.h"
 #include "support/link_fixture.h"
 #include "support/time_bounds.h"
 

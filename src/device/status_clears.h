@@ -7,8 +7,8 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
-#include <functional>
 #include <deque>
+#include <functional>
 
 class StatusClears : public QObject {
 public:
