@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "common/download.h"
 #include "support/capture.h"
@@ -232,7 +234,9 @@ TEST(DownloadToFile, ALinkAtTheTargetIsReplacedNotWrittenThrough)
 
 // The tool archive at its size cap, from a server on a thread of its own so
 // that only the download's work is on the loop: the body is taken in pieces
-// and written off the loop, its flush included.
+// and written off the loop, its flush and rename included. Where the disk
+// steps ran is seen from their thread: waiting on the disk costs the loop no
+// CPU time, so the meter alone cannot tell.
 TEST(DownloadToFile, ABodyAtTheSizeCapLeavesTheLoopFree)
 {
     constexpr qint64 kCap = 256LL << 20;
@@ -253,12 +257,31 @@ TEST(DownloadToFile, ABodyAtTheSizeCapLeavesTheLoopFree)
     const QString target = testenv::home() + "/updater.zip";
     tavrik::DownloadOptions options;
     options.maxBytes = kCap;
+    struct Step {
+        QString name;
+        bool onTheLoop;
+    };
+    std::mutex stepsMutex;
+    std::vector<Step> steps;
+    QThread *const loop = QThread::currentThread();
+    tavrik::setDiskStepObserver([&](const char *step) {
+        const std::lock_guard lock(stepsMutex);
+        steps.push_back({QString::fromLatin1(step), QThread::currentThread() == loop});
+    });
     LoopMeter meter;
     auto download = tavrik::downloadToFile(url, target, options);
     meter.reset();
     const tavrik::DownloadResult r = testenv::run(std::move(download));
+    tavrik::setDiskStepObserver({});
     EXPECT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(QFileInfo(target).size(), kCap);
+    // Pieces written, then the one commit, and none of it on the loop.
+    ASSERT_GE(steps.size(), 2u);
+    EXPECT_EQ(steps.back().name, "commit");
+    for (size_t i = 0; i + 1 < steps.size(); ++i)
+        EXPECT_EQ(steps[i].name, "write") << i;
+    for (const Step &step : steps)
+        EXPECT_FALSE(step.onTheLoop) << step.name.toStdString();
     // Beside two busy processes per core the loop's longest piece of work
     // took 4 ms of its thread's time, its longest wait 33 ms; taking the body
     // whole on the loop took 0.6 s of work, and 5 s of waiting has been seen.

@@ -4,6 +4,9 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <chrono>
+#include <ctime>
+#include <thread>
 
 #include "common/func.h"
 #include "common/widget/overlay_loading.h"
@@ -157,9 +160,18 @@ struct Screen {
     std::function<QCoro::Task<>()> read;
     std::function<bool()> loading;
     std::shared_ptr<QStringList> shown;
+    std::function<QString()> status;
     std::function<QString(QString)> key;
     std::function<void(QString, QString)> setKey;
 };
+
+// The CPU time of the calling thread, which waiting for a core does not stretch.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
 
 // A status line's timer: every one has ended once this long has passed.
 void waitForTheStatusTimers()
@@ -175,6 +187,7 @@ Screen channelScreen(const std::shared_ptr<ChannelSettingCore> &s)
     return {[s] { return s->changeChannel("channel", "1"); },
             [s] { return s->isLoading(); },
             shown,
+            [s] { return s->statusText(); },
             [s](QString id) { return s->keys()->valueOr(id, QStringLiteral("?")); },
             [s](QString id, QString text) { s->keys()->insert(id, text); }};
 }
@@ -188,6 +201,7 @@ Screen twoBankScreen(const std::shared_ptr<TwoBankState> &s)
     return {[s] { return s->changeChannel("channel", "A"); },
             [s] { return s->isLoading(); },
             shown,
+            [s] { return s->statusText(); },
             [s](QString id) { return s->keys().valueOr(id, QStringLiteral("?")); },
             [s](QString id, QString text) { s->keys().insert(id, text); }};
 }
@@ -228,12 +242,18 @@ QList<Model> models()
 // benches' business. A sanitized build, slowed further in its own CPU time on
 // a busy machine (twice, measured, with a busy process beside each core), is
 // held only to bounds that catch a flood handed on whole.
+// A loop that turns late finds a clear of the status line due for every key
+// line of the flood. Taken as one step, all that it does until the line is
+// clear cost at most 1.4 ms beside two busy processes per core; a timer for
+// each message, all fired in that turn, cost 24 to 38 ms.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr double kBlockBusyMs = 1000;
 constexpr double kPageBusyMs = 1000;
+constexpr double kLateTurnMs = 1000;
 #else
 constexpr double kBlockBusyMs = 50;
 constexpr double kPageBusyMs = 500;
+constexpr double kLateTurnMs = 14;
 #endif
 
 // The flood repeats the device's own dump: its first lines are the real ones.
@@ -269,6 +289,13 @@ TEST_F(ReplyBounds, EverySettingsScreenShowsAFloodedDumpAsAFailedRead)
             auto read = s.read();
             meter.reset();
             testenv::run(std::move(read));
+            const double readBusyMs = meter.maxBusyMs(), readGapMs = meter.maxGapMs();
+            // Then the loop runs late: every clear of the status line, one for
+            // each key line of the flood, is due before it turns again.
+            const double lateFrom = threadCpuMs();
+            std::this_thread::sleep_for(std::chrono::milliseconds(int(5000 * tavrik::delayScale()) + 100));
+            ASSERT_TRUE(shellrig::waitFor([&] { return s.status().isEmpty(); })) << name;
+            const double lateTurnMs = threadCpuMs() - lateFrom;
             EXPECT_FALSE(s.loading()) << name;
             // Each block read shows the key line; a failed read ends with its error, once.
             EXPECT_EQ(s.shown->value(s.shown->size() - 1),
@@ -277,8 +304,8 @@ TEST_F(ReplyBounds, EverySettingsScreenShowsAFloodedDumpAsAFailedRead)
             EXPECT_EQ(s.shown->count(kReadError), f.fails ? 1 : 0) << name;
             // The lines handed on before the cap stay stored.
             EXPECT_EQ(s.key("1"), f.lineEnds ? "a" : "b") << name;
-            EXPECT_LT(meter.maxBusyMs(), kBlockBusyMs) << name << " (loop held for " << meter.maxGapMs() << " ms)";
-            waitForTheStatusTimers();
+            EXPECT_LT(readBusyMs, kBlockBusyMs) << name << " (loop held for " << readGapMs << " ms)";
+            EXPECT_LT(lateTurnMs, kLateTurnMs) << name;
         }
     }
 }

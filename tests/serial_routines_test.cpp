@@ -2,9 +2,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <memory>
 #include <optional>
 
 #include "common/func.h"
+#include "common/pause_observer.h"
 #include "support/link_fixture.h"
 #include "support/time_bounds.h"
 
@@ -28,6 +30,19 @@ const QString Leo = QStringLiteral("/dev/ttyLeo");
 class SerialRoutines : public testenv::DeviceLinkTest {
 protected:
     void SetUp() override { SetUpPorts(kConfig); }
+    void TearDown() override { tavrik::setPauseObserver({}); }
+
+    // From now on, every pause the program takes, with the port's last event
+    // before it ("100 after write"): what a slow machine cannot blur.
+    static std::shared_ptr<QStringList> watchPauses(const QString &port)
+    {
+        auto pauses = std::make_shared<QStringList>();
+        tavrik::setPauseObserver([pauses, port](int ms) {
+            const QStringList before = kinds(port);
+            *pauses << QStringLiteral("%1 after %2").arg(ms).arg(before.isEmpty() ? QStringLiteral("nothing") : before.last());
+        });
+        return pauses;
+    }
 
     static void fail(const QString &port, const char *failure)
     {
@@ -79,8 +94,10 @@ TEST_F(SerialRoutines, IntegerQueryLogsItsStepsAndPacesTheFastPort)
 
 TEST_F(SerialRoutines, IntegerQueryOnTheSlowPortDoesNotPause)
 {
+    const auto pauses = watchPauses(Leo);
     const double start = now();
     EXPECT_EQ(testenv::run(paramUpdate(PortHandle(Leo), QStringLiteral("version;"))), 7);
+    EXPECT_EQ(*pauses, QStringList());
     EXPECT_LT(now() - start, testenv::slowRunBound(150));
     const auto config = sim().events(Leo, "config")[0];
     EXPECT_EQ(config.baud, 9600);
@@ -243,9 +260,11 @@ TEST_F(SerialRoutines, PlainWriteSendsTheCommandAndPauses)
     for (const Case &c : cases) {
         sim().clearTrace();
         testenv::Capture capture;
+        const auto pauses = watchPauses(c.port);
         const double start = now();
         EXPECT_TRUE(testenv::run(SerialWrite(c.port, QString::fromLatin1(c.command))));
         const double took = now() - start;
+        EXPECT_EQ(*pauses, QStringList{"100 after write"}) << c.port.toStdString();
         EXPECT_GE(took, 100);
         EXPECT_LT(took, testenv::slowRunBound(300));
         EXPECT_EQ(sim().writes(c.port), QStringList{QString::fromLatin1(c.written)});
@@ -306,9 +325,11 @@ TEST_F(SerialRoutines, AWriteThePortTakesInPiecesStillCounts)
 TEST_F(SerialRoutines, RetryingWriteOpensWriteOnlyAndPaces)
 {
     testenv::Capture capture;
+    const auto pauses = watchPauses(R4);
     const double start = now();
     EXPECT_TRUE(testenv::run(SerialWriteCheck(0, R4, QStringLiteral("01012"))));
     const double took = now() - start;
+    EXPECT_EQ(*pauses, QStringList{"30 after write"});
     EXPECT_GE(took, 30);
     EXPECT_LT(took, testenv::slowRunBound(200));
     EXPECT_EQ(sim().writes(R4), QStringList{"01012;"});

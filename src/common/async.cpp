@@ -1,4 +1,5 @@
 #include "common/async.h"
+#include "common/pause_observer.h"
 
 #include <QTimer>
 #include <atomic>
@@ -8,13 +9,22 @@
 namespace tavrik {
 namespace {
 std::atomic<double> g_scale{1.0};
+std::function<void(int)> &pauseObserver()
+{
+    static std::function<void(int)> observer;
+    return observer;
 }
+} // namespace
 
 void setDelayScale(double scale) { g_scale = scale; }
 double delayScale() { return g_scale; }
 
+void setPauseObserver(std::function<void(int ms)> observer) { pauseObserver() = std::move(observer); }
+
 QCoro::Task<> delay(int ms)
 {
+    if (pauseObserver())
+        pauseObserver()(ms);
     const int scaled = int(std::lround(ms * g_scale.load()));
     QTimer timer;
     timer.setSingleShot(true);

@@ -25,6 +25,27 @@ namespace {
 constexpr qint64 kPieceBytes = 1 << 20;
 constexpr qint64 kReplyBufferBytes = 2 << 20;
 
+std::function<void(const char *)> &diskStepObserver()
+{
+    static std::function<void(const char *)> observer;
+    return observer;
+}
+
+// The steps on disk, each taken off the loop.
+qint64 writeStep(ReplacingFile &file, const QByteArray &piece)
+{
+    if (diskStepObserver())
+        diskStepObserver()("write");
+    return file.write(piece);
+}
+
+bool commitStep(ReplacingFile &file)
+{
+    if (diskStepObserver())
+        diskStepObserver()("commit");
+    return file.commit();
+}
+
 bool allowedUrl(const QUrl &url)
 {
     if (!url.isValid() || url.host().isEmpty())
@@ -137,6 +158,8 @@ public:
 
 bool downloadAddressAllowed(const QString &address) { return allowedUrl(QUrl(address)); }
 
+void setDiskStepObserver(std::function<void(const char *step)> observer) { diskStepObserver() = std::move(observer); }
+
 QCoro::Task<DownloadResult> downloadToFile(QString address, QString targetPath, DownloadOptions options)
 {
     DownloadResult result;
@@ -198,7 +221,7 @@ QCoro::Task<DownloadResult> downloadToFile(QString address, QString targetPath, 
             if (piece.isEmpty())
                 continue;
             // Named, not a temporary of the await (g++ 12 destroys such temporaries twice).
-            QFuture<qint64> writing = QtConcurrent::run([file = &t->file, piece] { return file->write(piece); });
+            QFuture<qint64> writing = QtConcurrent::run([file = &t->file, piece] { return writeStep(*file, piece); });
             if (co_await writing != piece.size())
                 t->fail(QStringLiteral("cannot write ") + t->file.fileName() + QStringLiteral(": ") +
                         t->file.errorString());
@@ -231,7 +254,7 @@ QCoro::Task<DownloadResult> downloadToFile(QString address, QString targetPath, 
     result.bytes = t->bytes;
     if (t->failure.isEmpty()) {
         // The flush of a large file may take seconds.
-        QFuture<bool> committing = QtConcurrent::run([file = &t->file] { return file->commit(); });
+        QFuture<bool> committing = QtConcurrent::run([file = &t->file] { return commitStep(*file); });
         if (co_await committing)
             result.ok = true;
         else

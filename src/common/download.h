@@ -5,6 +5,7 @@
 // The loop takes the body a bounded piece at a time and leaves the writes and
 // the final flush to a worker, so that no download holds it, whatever its size.
 #include <QString>
+#include <functional>
 #include <qcoro/qcorotask.h>
 
 namespace tavrik {
@@ -39,5 +40,9 @@ bool downloadAddressAllowed(const QString &address);
 // less safe address. The target is opened only once the answer is 200; its
 // folder must exist by then (see makeFolder). Never raises.
 QCoro::Task<DownloadResult> downloadToFile(QString address, QString targetPath, DownloadOptions options = {});
+
+// Tests: told of every step on disk ("write", "commit") on the thread that
+// takes it, so that a test sees where the work ran however fast the disk is.
+void setDiskStepObserver(std::function<void(const char *step)> observer);
 
 } // namespace tavrik

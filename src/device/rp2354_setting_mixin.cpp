@@ -421,17 +421,7 @@ void ChannelSettingCore::textUpdate(const QString &message, int seconds)
     statusText_ = message;
     emit statusShown(message);
     rebuild();
-    tavrik::startDetached(clearStatusLater(seconds), QStringLiteral("status line"));
-}
-
-QCoro::Task<> ChannelSettingCore::clearStatusLater(int seconds)
-{
-    const auto keep = shared_from_this();
-    co_await tavrik::delay(seconds * 1000);
-    if (!shown_)
-        co_return;
-    statusText_.clear();
-    rebuild();
+    statusClears_.add(int(std::lround(seconds * 1000 * tavrik::delayScale())));
 }
 
 QCoro::Task<bool> ChannelSettingCore::waitDeviceReady()

@@ -25,6 +25,7 @@
 #include "device/device_profile.h"
 #include "device/preset_store.h"
 #include "device/screen_services.h"
+#include "device/status_clears.h"
 
 // The model record: what the core needs to know of one model.
 struct ChannelModel {
@@ -202,7 +203,6 @@ protected:
     QString text(const QString &key) const;
 
 private:
-    QCoro::Task<> clearStatusLater(int seconds);
     // Writes the position of value in options; a text outside the list writes nothing.
     QCoro::Task<> writeOption(QString name, QStringList options, QString value, int fallback);
     QCoro::Task<int> queryRetrying(const QString &word);
@@ -219,6 +219,12 @@ private:
     bool isLoading_ = false;
     QString statusText_;
     bool shown_ = true;
+    StatusClears statusClears_{[this] {
+        if (!shown_)
+            return;
+        statusText_.clear();
+        rebuild();
+    }};
     ScreenServices services_;
     std::unique_ptr<DumpReader> reader_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

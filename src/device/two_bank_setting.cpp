@@ -314,12 +314,7 @@ void TwoBankState::textUpdate(const QString &text)
     statusText_ = text;
     emit statusShown(text);
     requestRedraw();
-    QTimer::singleShot(statusClearMs(), this, [this] {
-        if (!shown_)
-            return;
-        statusText_.clear();
-        requestRedraw();
-    });
+    statusClears_.add(statusClearMs());
 }
 
 QCoro::Task<> TwoBankState::changeChannel(QString itemName, QString bank)

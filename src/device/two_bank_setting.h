@@ -14,6 +14,7 @@
 
 #include "common/ordered_map.h"
 #include "device/screen_services.h"
+#include "device/status_clears.h"
 
 class PresetStore;
 
@@ -225,6 +226,12 @@ private:
     QString statusText_;
 
     bool shown_ = false;
+    StatusClears statusClears_{[this] {
+        if (!shown_)
+            return;
+        statusText_.clear();
+        requestRedraw();
+    }};
     bool redrawPosted_ = false;
     ScreenServices services_;
     twobank::LineJoiner joiner_;
