@@ -22,6 +22,7 @@
 #include "support/kept_files.h"
 #include "support/key_input.h"
 #include "support/screen_rig.h"
+#include "support/status_record.h"
 #include "support/test_env.h"
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
@@ -138,6 +139,7 @@ TEST_F(Screens, TheChannelAndLayoutShowAtOnceTheOthersAfterTheirWrite)
     auto rig = screenrig::open("quimbel", "std", 0);
     ASSERT_TRUE(rig);
     SettingPage *p = rig->page();
+    StatusRecord status(rig->core());
     // Shown with the next turn of the loop, before any exchange.
     choose(p->keyboardDropdown(), "qwertz");
     QApplication::processEvents();
@@ -154,7 +156,7 @@ TEST_F(Screens, TheChannelAndLayoutShowAtOnceTheOthersAfterTheirWrite)
     sim().addScript(portName, QByteArray(R"({"open": "write", "times": 5})"));
     choose(p->modeDropdown(), "Pad");
     EXPECT_EQ(p->modeDropdown()->shownText(), "Work");
-    ASSERT_TRUE(waitFor([&] { return rig->core()->statusText() == "Fail to write, Please retry."; }));
+    ASSERT_TRUE(status.waitFor("Fail to write, Please retry."));
     EXPECT_EQ(p->modeDropdown()->shownText(), "Work");
     EXPECT_NE(p->keyButton("Fwd"), nullptr);
     choose(p->modeDropdown(), "Pad");
@@ -392,8 +394,9 @@ std::unique_ptr<screenrig::Rig> openSundra2(const LayoutCase &c)
     if (!rig || !c.failAzerty)
         return rig;
     sim().addScript(portName, QByteArray(R"({"command": "00042;", "failWrite": true, "times": 5})"));
+    StatusRecord status(rig->core());
     choose(rig->page()->keyboardDropdown(), "azerty");
-    if (!waitFor([&] { return rig->core()->statusText() == "Fail to write, Please retry."; }))
+    if (!status.waitFor("Fail to write, Please retry."))
         return nullptr;
     return rig;
 }
@@ -498,8 +501,9 @@ TEST_F(Screens, TheSundra2MacroEditorsKeyPageOffersWhatItsStepsEncode)
         ASSERT_TRUE(waitFor([&] { return state.steps() == QStringList{"Write Key => " + e.shown}; }));
 
         // Macro 5 starts at 3200: one "Write Key" step, its code in 3204.
+        StatusRecord status(&state);
         QTest::mouseClick(editor->macroButtons()[4], Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return state.statusText() == "Macro has been written."; }, 20000));
+        ASSERT_TRUE(status.waitFor("Macro has been written.", 20000));
         const QJsonObject cells = sim().state(portName)["cells"].toObject();
         EXPECT_EQ(cells["3203"].toInt(-1), 3);
         EXPECT_EQ(cells["3204"].toInt(-1), e.code);
@@ -580,6 +584,7 @@ TEST_F(Screens, ADoubleClickOnAPresetSelectsAndAppliesIt)
         EXPECT_EQ(sim().writes(portName).filter("FS:").size() + sim().writes(portName).filter("00990;").size(), 0);
         QTest::qWait(QApplication::doubleClickInterval() + 50);
         const int from = int(sim().writes(portName).size());
+        StatusRecord status(rig->core());
         const QPoint second = list->visualItemRect(list->item(1)).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
@@ -587,7 +592,7 @@ TEST_F(Screens, ADoubleClickOnAPresetSelectsAndAppliesIt)
         const QStringList w = writesAfter(from, 1);
         ASSERT_FALSE(w.isEmpty());
         EXPECT_TRUE(w.first().startsWith(r.firstWrite)) << w.first().toStdString();
-        ASSERT_TRUE(waitFor([&] { return rig->core()->statusText() == "Preset file loaded."; }, 20000));
+        ASSERT_TRUE(status.waitFor("Preset file loaded.", 20000));
         EXPECT_EQ(list->item(1)->background().color(), QColor(201, 201, 201));
     }
 }
@@ -616,8 +621,9 @@ TEST_F(Screens, AnUnfinishedSaveIsNeverOfferedAndGoesWithTheNextSave)
         EXPECT_EQ(rig->core()->presetFileNames(), (QStringList{".hidden", "kept"}));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
         ASSERT_TRUE(waitFor([&] { return rig->core()->selectedPreset() == 1; }));
+        StatusRecord status(rig->core());
         QTest::mouseClick(panel->saveButton(), Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return rig->core()->statusText() == "Preset file saved."; }));
+        ASSERT_TRUE(status.waitFor("Preset file saved."));
         EXPECT_FALSE(QFileInfo::exists(leftover));
         EXPECT_TRUE(testenv::bytesOf(folder + "/kept").startsWith("tavrik-" + r.model.toUtf8() + "\n"));
         EXPECT_EQ(testenv::bytesOf(folder + "/.hidden"), "mine");
@@ -658,13 +664,14 @@ TEST_F(Screens, SaveAsKeepsEveryUsersNameAndRefusesTheWritersOwnForm)
             ASSERT_TRUE(QTest::qWaitFor([&] { return rig->window->findChild<TextEditingDialog *>() == nullptr; }, 30000));
         };
         ASSERT_TRUE(waitFor([&] { return shown() == QStringList{".tavrik-notes.tmp"}; }));
+        StatusRecord status(rig->core());
 
         saveAs(testenv::kLeftoverName);
-        ASSERT_TRUE(waitFor([&] { return rig->core()->statusText() == "Fail to write, Please retry."; }));
+        ASSERT_TRUE(status.waitFor("Fail to write, Please retry."));
         EXPECT_EQ(onDisk(), QStringList{".tavrik-notes.tmp"});
 
         saveAs(".tavrik-backup.tmp");
-        ASSERT_TRUE(waitFor([&] { return rig->core()->statusText() == "Preset file saved."; }));
+        ASSERT_TRUE(status.waitFor("Preset file saved."));
         ASSERT_TRUE(waitFor([&] { return list->count() == 2; }));
         EXPECT_EQ(shown(), (QStringList{".tavrik-backup.tmp", ".tavrik-notes.tmp"}));
         const QByteArray saved = testenv::bytesOf(folder + "/.tavrik-backup.tmp");

@@ -31,6 +31,7 @@
 #include "macroEditor.h"
 #include "macro_editor_state.h"
 #include "support/screen_rig.h"
+#include "support/status_record.h"
 #include "support/test_env.h"
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
@@ -331,12 +332,13 @@ TEST_F(KeyboardRoad, APresetIsAppliedByReturnOnAChannelScreen)
         rig->window->setFocus(Qt::TabFocusReason);
         QTest::keyClick(rig->window.get(), Qt::Key_Tab);
         const int from = int(sim().writes(screenrig::portName).size());
+        StatusRecord status(rig->core());
         applySecondByKeyboard(rig->page()->presets()->list(), r.key, r.modifiers,
                               [&] { return rig->core()->selectedPreset(); });
         ASSERT_TRUE(waitFor([&] { return sim().writes(screenrig::portName).size() > from; }));
         EXPECT_TRUE(sim().writes(screenrig::portName).value(from).startsWith(r.firstWrite))
             << sim().writes(screenrig::portName).value(from).toStdString();
-        ASSERT_TRUE(waitFor([&] { return rig->core()->statusText() == "Preset file loaded."; }, 20000));
+        ASSERT_TRUE(status.waitFor("Preset file loaded.", 20000));
         EXPECT_EQ(rig->core()->presetFileNames().value(rig->core()->selectedPreset()), "second");
         ASSERT_TRUE(waitFor([&] { return !rig->core()->isLoading(); }));
     }
@@ -396,8 +398,9 @@ TEST_F(KeyboardRoad, APresetIsAppliedByReturnOnATwoBankScreen)
     stack.setFocus(Qt::TabFocusReason);
     QTest::keyClick(&stack, Qt::Key_Tab);
     const int from = int(sim().writes(port).size());
+    StatusRecord status(&view->state());
     applySecondByKeyboard(view->presets()->list(), Qt::Key_Return, {}, [&] { return view->state().selectedPreset(); });
-    ASSERT_TRUE(waitFor([&] { return view->state().statusText() == "Preset file loaded."; }));
+    ASSERT_TRUE(status.waitFor("Preset file loaded."));
     const QStringList sent = sim().writes(port).mid(from);
     ASSERT_FALSE(sent.isEmpty());
     EXPECT_EQ(sent.first(), "00990;");

@@ -33,6 +33,7 @@
 #include "support/devsim_client.h"
 #include "support/kept_files.h"
 #include "support/qtry.h"
+#include "support/status_record.h"
 #include "support/test_env.h"
 
 inline std::ostream &operator<<(std::ostream &os, const QString &s) { return os << s.toStdString(); }
@@ -79,6 +80,7 @@ protected:
         page = qobject_cast<MacroEditor *>(made);
         EXPECT_NE(page, nullptr);
         stack->open(page);
+        record_ = std::make_unique<StatusRecord>(&page->state());
         if (p) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return !page->state().macroFolder().isEmpty(); }, 30000));
         }
@@ -196,10 +198,17 @@ protected:
         settle();
     }
     QString status() const { return page->statusLine()->text(); }
+    // Waits for the message among those the page's state showed after the
+    // last one waited for: the line itself may already be empty, cleared by
+    // an older message's timer.
+    bool sawStatus(const QString &message, int ms = 30000) { return record_->waitFor(message, ms); }
+    // The messages shown since the last one waited for.
+    QStringList unseenStatus() const { return record_->unseen(); }
 
     QWidget window;
     PageStack *stack = nullptr;
     MacroEditor *page = nullptr;
+    std::unique_ptr<StatusRecord> record_;
 };
 
 } // namespace
@@ -490,7 +499,10 @@ TEST_F(Editor, DeletingAStep)
         EXPECT_EQ(window.findChild<GeneralDialog *>(), nullptr) << c.name;
         EXPECT_EQ(state().steps().size(), c.left) << c.name;
         EXPECT_EQ(state().selectedStep(), c.selectedAfter) << c.name;
-        EXPECT_EQ(status(), c.message) << c.name;
+        if (c.message.isEmpty())
+            EXPECT_EQ(unseenStatus(), QStringList()) << c.name;
+        else
+            EXPECT_TRUE(sawStatus(c.message)) << c.name;
         if (c.yes && c.message.isEmpty()) {
             EXPECT_FALSE(state().steps().contains("Wait sec => " + QString::number(c.selected + 1))) << c.name;
         }
@@ -598,16 +610,16 @@ TEST_F(Editor, SaveSaveAsLoadAndDelete)
     open("tavrik-gallix");
     // Nothing to save yet.
     press("saveButton");
-    EXPECT_EQ(status(), "Error:\nInput Macro commands.");
+    EXPECT_TRUE(sawStatus("Error:\nInput Macro commands."));
     press("saveAsButton");
-    EXPECT_EQ(status(), "Error:\nInput Macro commands.");
+    EXPECT_TRUE(sawStatus("Error:\nInput Macro commands."));
 
     state().setSteps({"Press Key => a", "Wait msec => 100", "Release Key => a"});
     page->iterationField()->clear();
     QTest::keyClicks(page->iterationField(), "3");
     settle();
     press("saveButton");
-    EXPECT_EQ(status(), "Error:\nSelect target file.");
+    EXPECT_TRUE(sawStatus("Error:\nSelect target file."));
 
     // Save as: cancelled and dismissed do nothing.
     press("saveAsButton");
@@ -621,7 +633,7 @@ TEST_F(Editor, SaveSaveAsLoadAndDelete)
     answerText(" my macro", &label);
     EXPECT_EQ(label, "Input File name");
     QTRY_COMPARE(state().macroFileNames(), QStringList{" my macro"});
-    EXPECT_EQ(status(), "Macro file saved.");
+    EXPECT_TRUE(sawStatus("Macro file saved."));
     EXPECT_EQ(state().selectedFile(), -1);
     EXPECT_EQ(fileText(" my macro"), "tavrik-gallix\n3\n1\n0\nPress Key => a\nWait msec => 100\nRelease Key => a");
 
@@ -639,7 +651,7 @@ TEST_F(Editor, SaveSaveAsLoadAndDelete)
     ASSERT_GE(other, 0);
     doubleClickRow(page->fileList(), other);
     QTRY_COMPARE(state().steps(), (QStringList{"SingleTap Write => a", "DoubleTap Write => L-Shift + b"}));
-    EXPECT_EQ(status(), "Macro file loaded.");
+    EXPECT_TRUE(sawStatus("Macro file loaded."));
     EXPECT_EQ(page->iterationField()->text(), "0");
     EXPECT_EQ(state().iterationCount(), 0);
     EXPECT_EQ(page->modeDropdown()->shownText(), "DoubleTap");
@@ -655,14 +667,14 @@ TEST_F(Editor, SaveSaveAsLoadAndDelete)
     answerYesNo(true);
     QTRY_VERIFY(!state().macroFileNames().contains(second));
     EXPECT_FALSE(QFile::exists(folder() + "/" + second));
-    EXPECT_EQ(status(), "Macro file deleted.");
+    EXPECT_TRUE(sawStatus("Macro file deleted."));
     EXPECT_EQ(state().selectedFile(), 0);
     press("deleteButton");
     answerYesNo(true);
     QTRY_VERIFY(state().macroFileNames().isEmpty());
     EXPECT_EQ(state().selectedFile(), -1);
     press("deleteButton");
-    EXPECT_EQ(status(), "Error:\nSelect target file.");
+    EXPECT_TRUE(sawStatus("Error:\nSelect target file."));
 }
 
 TEST_F(Editor, AnUnfinishedSaveIsNeverOfferedAndGoesWithTheNextSave)
@@ -680,7 +692,7 @@ TEST_F(Editor, AnUnfinishedSaveIsNeverOfferedAndGoesWithTheNextSave)
     clickRow(list, 1);
     EXPECT_EQ(state().selectedFile(), 1);
     press("saveButton");
-    EXPECT_EQ(status(), "Macro file saved.");
+    EXPECT_TRUE(sawStatus("Macro file saved."));
     EXPECT_FALSE(QFileInfo::exists(leftover));
     EXPECT_TRUE(fileText("kept").startsWith("tavrik-gallix\n")) << fileText("kept");
     EXPECT_TRUE(fileText("kept").endsWith("\nWait sec => 2")) << fileText("kept");
@@ -707,12 +719,12 @@ TEST_F(Editor, SaveAsKeepsEveryUsersNameAndRefusesTheWritersOwnForm)
 
     press("saveAsButton");
     answerText(testenv::kLeftoverName);
-    EXPECT_EQ(status(), "Fail to write, Please retry.");
+    EXPECT_TRUE(sawStatus("Fail to write, Please retry."));
     EXPECT_EQ(onDisk(), QStringList{".tavrik-notes.tmp"});
 
     press("saveAsButton");
     answerText(".tavrik-backup.tmp");
-    EXPECT_EQ(status(), "Macro file saved.");
+    EXPECT_TRUE(sawStatus("Macro file saved."));
     QTRY_COMPARE(shown(), (QStringList{".tavrik-backup.tmp", ".tavrik-notes.tmp"}));
     EXPECT_EQ(fileText(".tavrik-backup.tmp"), QString("tavrik-gallix\n1\n1\n0\nWait sec => 2"));
     EXPECT_EQ(fileText(".tavrik-notes.tmp"), QString("mine"));
@@ -720,7 +732,7 @@ TEST_F(Editor, SaveAsKeepsEveryUsersNameAndRefusesTheWritersOwnForm)
     // "Save" over the file that was there before: the new one stays.
     clickRow(list, 1);
     press("saveButton");
-    EXPECT_EQ(status(), "Macro file saved.");
+    EXPECT_TRUE(sawStatus("Macro file saved."));
     EXPECT_EQ(fileText(".tavrik-notes.tmp"), fileText(".tavrik-backup.tmp"));
     EXPECT_EQ(onDisk(), (QStringList{".tavrik-backup.tmp", ".tavrik-notes.tmp"}));
     QTRY_COMPARE(shown(), (QStringList{".tavrik-backup.tmp", ".tavrik-notes.tmp"}));
@@ -735,7 +747,7 @@ TEST_F(Editor, UnsafeNamesAreRefused)
     for (const QString &name : names) {
         press("saveAsButton");
         answerText(name);
-        EXPECT_EQ(status(), "Fail to write, Please retry.") << name;
+        EXPECT_TRUE(sawStatus("Fail to write, Please retry.")) << name;
         EXPECT_TRUE(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty()) << name;
     }
     EXPECT_FALSE(QFile::exists(testenv::dataFolder() + "/user/macro/up"));
@@ -765,7 +777,7 @@ TEST_F(Editor, MalformedFilesChangeNothing)
     ASSERT_EQ(names.size(), i + 1);
     for (int row = 0; row < names.size(); ++row) {
         doubleClickRow(page->fileList(), row);
-        QTRY_COMPARE(status(), QString("Error:\nThe Macro file is not for this device."));
+        ASSERT_TRUE(sawStatus("Error:\nThe Macro file is not for this device."));
         EXPECT_EQ(state().steps(), QStringList{"Wait sec => 1"}) << names[row];
         EXPECT_EQ(state().macroMode(), 1) << names[row];
         EXPECT_EQ(state().iterationCount(), 1) << names[row];
@@ -774,10 +786,10 @@ TEST_F(Editor, MalformedFilesChangeNothing)
     // A folder is never saved over or deleted.
     clickRow(page->fileList(), int(names.indexOf("a folder")));
     press("saveButton");
-    EXPECT_EQ(status(), "Fail to write, Please retry.");
+    EXPECT_TRUE(sawStatus("Fail to write, Please retry."));
     press("deleteButton");
     answerYesNo(true);
-    EXPECT_EQ(status(), "Fail to write, Please retry.");
+    EXPECT_TRUE(sawStatus("Fail to write, Please retry."));
     EXPECT_TRUE(QFileInfo(folder() + "/a folder").isDir());
     EXPECT_EQ(state().macroFileNames(), names);
     EXPECT_EQ(state().selectedFile(), int(names.indexOf("a folder")));
@@ -837,10 +849,10 @@ TEST_F(Editor, SavesReplaceALinkAndADeleteRemovesALinkAlone)
     state().setSteps({"Press Key => a"});
     clickRow(page->fileList(), 0);
     press("saveButton");
-    EXPECT_EQ(status(), "Macro file saved.");
+    EXPECT_TRUE(sawStatus("Macro file saved."));
     press("saveAsButton");
     answerText("named");
-    EXPECT_EQ(status(), "Macro file saved.");
+    EXPECT_TRUE(sawStatus("Macro file saved."));
     for (const auto &[name, target] : {std::pair{"linked", sentinel}, std::pair{"named", second}}) {
         testenv::expectSavedBeside(folder() + "/" + name, target);
         EXPECT_EQ(fileText(name), "tavrik-gallix\n1\n1\n0\nPress Key => a");
@@ -848,7 +860,7 @@ TEST_F(Editor, SavesReplaceALinkAndADeleteRemovesALinkAlone)
     clickRow(page->fileList(), 2);
     press("deleteButton");
     answerYesNo(true);
-    EXPECT_EQ(status(), "Macro file deleted.");
+    EXPECT_TRUE(sawStatus("Macro file deleted."));
     EXPECT_FALSE(QFileInfo(folder() + "/to-folder").isSymLink());
     EXPECT_TRUE(QFileInfo(outside + "/inside").isDir());
     QTRY_COMPARE(state().macroFileNames(), (QStringList{"linked", "named"}));
@@ -863,7 +875,7 @@ TEST_F(Editor, AVanishedFileIsNotReportedDeleted)
     QFile::remove(folder() + "/gone");
     press("deleteButton");
     answerYesNo(true);
-    EXPECT_EQ(status(), "Fail to write, Please retry.");
+    EXPECT_TRUE(sawStatus("Fail to write, Please retry."));
     EXPECT_EQ(state().macroFileNames(), QStringList{"gone"});
     EXPECT_EQ(state().selectedFile(), 0);
     // The next listing drops the name and the selection with it.
@@ -883,7 +895,7 @@ TEST_F(Editor, FifteenStepsLoadAndSaveTheSameFile)
     doubleClickRow(page->fileList(), 0);
     QTRY_COMPARE(state().steps().size(), 15);
     press("saveButton");
-    QTRY_COMPARE(status(), QString("Macro file saved."));
+    ASSERT_TRUE(sawStatus("Macro file saved."));
     EXPECT_EQ(fileText("fifteen"), lines.join('\n'));
 }
 
@@ -902,21 +914,20 @@ TEST_F(Editor, StatusMessagesClearThemselves)
 TEST_F(Editor, AnOlderTimerClearsANewerMessage)
 {
     open("tavrik-gallix");
-    QElapsedTimer t;
-    t.start();
+    // One due before the first message's timer, one after it and before the
+    // second's: timers fire in the order they fall due however late the loop runs.
+    std::optional<QString> atHalf, atThree;
+    QObject guard; // ends the timers with the test
+    QTimer::singleShot(500, Qt::PreciseTimer, &guard, [&] { atHalf = state().statusText(); });
     state().textUpdate("first", 1);
-    // Due after the first message's timer and before the second's: timers
-    // fire in the order they fall due however late the loop runs.
-    std::optional<QString> atThree;
-    QObject guard; // ends the timer with the test
     QTimer::singleShot(3000, Qt::PreciseTimer, &guard, [&] { atThree = state().statusText(); });
     state().textUpdate("second", 5);
-    settle();
-    EXPECT_EQ(status(), "second");
-    QTRY_COMPARE_WITH_TIMEOUT(status(), QString(), 8000);
-    EXPECT_GE(t.elapsed(), 990);
+    EXPECT_EQ(unseenStatus(), (QStringList{"first", "second"}));
     QTRY_VERIFY_WITH_TIMEOUT(atThree.has_value(), 8000);
+    ASSERT_TRUE(atHalf.has_value());
+    EXPECT_EQ(*atHalf, "second");
     EXPECT_EQ(*atThree, QString()) << "cleared by the first message's timer";
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QString(), 8000);
 }
 
 // ---------------------------------------------------------------- writing from the page
@@ -950,7 +961,8 @@ TEST_F(EditorWrite, AButtonWritesItsMacroUnderTheOverlay)
     EXPECT_TRUE(page->overlay()->isVisible());
     EXPECT_TRUE(page->backButton()->isEnabled());
     EXPECT_FALSE(page->macroButtons()[0]->isEnabled()) << "no second write by keys either";
-    QTRY_COMPARE_WITH_TIMEOUT(status(), QString("Macro has been written."), 30000);
+    ASSERT_TRUE(sawStatus("Macro has been written."));
+    settle(); // the page's redraw after the write
     EXPECT_FALSE(page->overlay()->isLoading());
     EXPECT_TRUE(page->macroButtons()[0]->isEnabled());
     EXPECT_EQ(sim.writes("/dev/ttyLeo"), (QStringList{"3001;", "3011;", "3033;", "30497;", "30550;", "3064;",
@@ -993,10 +1005,11 @@ TEST_F(EditorWrite, TheSelectionStaysOnItsFileAfterTheCopyIsSaved)
     const QString sentinel = testenv::linkToSentinel(folder() + "/02");
     relist();
     doubleClickRow(page->fileList(), int(state().macroFileNames().indexOf("B_mixed")));
-    QTRY_COMPARE(status(), QString("Macro file loaded."));
+    ASSERT_TRUE(sawStatus("Macro file loaded."));
     state().setSteps({"Write Key => a"});
     QTest::mouseClick(page->macroButtons()[1], Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(status(), QString("Macro has been written."), 30000);
+    ASSERT_TRUE(sawStatus("Macro has been written."));
+    settle(); // the page's redraw after the write
     QTRY_VERIFY(!QFileInfo(folder() + "/02").isSymLink());
     testenv::expectSavedBeside(folder() + "/02", sentinel);
     EXPECT_EQ(fileText("02"), "tavrik-pirok\n1\n1\n0\nWrite Key => a");
@@ -1004,7 +1017,7 @@ TEST_F(EditorWrite, TheSelectionStaysOnItsFileAfterTheCopyIsSaved)
     EXPECT_EQ(state().selectedFile(), 1);
     state().setSteps({"Write Key => z"});
     press("saveButton");
-    EXPECT_EQ(status(), "Macro file saved.");
+    EXPECT_TRUE(sawStatus("Macro file saved."));
     EXPECT_EQ(fileText("B_mixed"), "tavrik-pirok\n1\n1\n0\nWrite Key => z");
     EXPECT_EQ(fileText("F_15"), "tavrik-pirok\n1\n1\n0\nPress Key => f");
     EXPECT_EQ(fileText("02"), "tavrik-pirok\n1\n1\n0\nWrite Key => a");

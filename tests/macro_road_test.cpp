@@ -10,6 +10,7 @@
 #include "macroEditor.h"
 #include "macro_editor_state.h"
 #include "support/screen_rig.h"
+#include "support/status_record.h"
 #include "support/test_env.h"
 
 using screenrig::portName;
@@ -37,8 +38,9 @@ TEST(MacroRoad, FromTheChannelScreenIntoTheCellsAndTheFile)
     ASSERT_TRUE(waitFor([&] { return state.steps() == QStringList{"Write Key => a"}; }));
 
     const qsizetype before = sim().writes(portName).size();
+    StatusRecord status(&state);
     QTest::mouseClick(editor->macroButtons()[4], Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return state.statusText() == "Macro has been written."; }, 20000));
+    ASSERT_TRUE(status.waitFor("Macro has been written.", 20000));
     // Macro 5 starts at 3200; "a" is 97 and no function key.
     EXPECT_EQ(sim().writes(portName).mid(before),
               (QStringList{"32001;", "32011;", "32033;", "320497;", "32050;", "3206000;"}));

@@ -236,7 +236,7 @@ TEST_F(MousePageTest, AChannelOutsideTheBlocksWritesNothing)
         testenv::run(page->state()->changeWheelVelocity(3));
         testenv::run(page->state()->changeMouseKeyAcc(3));
         EXPECT_TRUE(sim().writes(kPort).isEmpty()) << c.id.toStdString();
-        EXPECT_EQ(page->statusLine()->text(), writeError());
+        EXPECT_TRUE(sawStatus(writeError())) << c.id.toStdString();
         EXPECT_EQ(params->value("wheelVel"), 0);
     }
 }

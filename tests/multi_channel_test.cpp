@@ -17,6 +17,7 @@
 #include "support/channel_rig.h"
 #include "support/kept_files.h"
 #include "support/labelled_orders.h"
+#include "support/status_record.h"
 #include "support/time_bounds.h"
 
 namespace {
@@ -555,13 +556,14 @@ TEST_F(MultiChannel, ParameterWriteTranscripts)
         SCOPED_TRACE(c.name);
         auto s = make(c.model);
         readChannel(*s, c.channel);
+        const StatusRecord status(s.get());
         testenv::run(c.op(*s));
         EXPECT_EQ(sim().writes(portOf(c.model)), c.writes);
         EXPECT_EQ(s->params()->value(c.param), c.value);
         if (!c.status.isEmpty())
-            EXPECT_EQ(s->statusText(), c.status);
+            EXPECT_EQ(status.shown(), QStringList{c.status});
         else
-            EXPECT_NE(s->statusText(), "Currently, Pad mode is not supported for Mac.");
+            EXPECT_FALSE(status.shown().contains("Currently, Pad mode is not supported for Mac."));
         s->close();
     }
 }
@@ -572,9 +574,10 @@ TEST_F(MultiChannel, FailedGallixParameterWriteShowsTheErrorAndSendsNoComplete)
     readChannel(*g, "1");
     g->params()->insert("senseFwd", 2);
     script(G, R"({"open": "write", "times": 5})");
+    const StatusRecord status(g.get());
     testenv::run(g->changeSense("senseFwd", "Normal"));
     EXPECT_TRUE(sim().writes(G).isEmpty());
-    EXPECT_EQ(g->statusText(), "Fail to write, Please retry.");
+    EXPECT_EQ(status.shown(), QStringList{"Fail to write, Please retry."});
     EXPECT_EQ(g->params()->value("senseFwd"), 2);
     // A text outside the list writes nothing.
     testenv::run(g->changeSense("senseFwd", "Normal2"));

@@ -110,27 +110,35 @@ TEST_F(PointerEditTest, TheFirstPressesDelayClearsTheSecondDone)
     ASSERT_TRUE(waitStatus(page.get(), "Done."));
     QElapsedTimer first;
     first.start();
-    testenv::spin(1200);
-    // From the second press on, a timer due after the first press's delay and
-    // before the second's: timers fire in the order they fall due however
-    // late the loop runs.
+    // The first press's delay has started. Timers fire in the order they fall
+    // due however late the loop runs: this one after that delay and, once the
+    // second "Done." stands after the spin below, before the second's.
     PageState *state = page->state().get();
     std::optional<QString> atGuard;
-    bool guardStarted = false;
-    QObject guard; // ends the watch and its timer with the test
+    QObject guard; // ends the watch and the timers with the test
+    QTimer::singleShot(3100, Qt::PreciseTimer, &guard, [&, state] { atGuard = state->statusText(); });
+    testenv::spin(200);
+    // The second write without its pauses, so that only its own work stands
+    // inside the first delay; its "Done." takes its three seconds again.
+    bool second = true;
     QObject::connect(state, &PageState::changed, &guard, [&, state] {
-        if (guardStarted || state->statusText() != "Done.")
-            return;
-        guardStarted = true;
-        QTimer::singleShot(2400, Qt::PreciseTimer, &guard, [&, state] { atGuard = state->statusText(); });
+        if (second && state->statusText() == "Done.") {
+            second = false;
+            tavrik::setDelayScale(1.0);
+        }
     });
+    tavrik::setDelayScale(0);
     QTest::mouseClick(page->modifyButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return commands().size() == 4; }));
     ASSERT_TRUE(waitStatus(page.get(), "Done."));
+    bool secondOver = false;
+    QTimer::singleShot(3100, Qt::PreciseTimer, &guard, [&] { secondOver = true; });
+    EXPECT_EQ(commands(), (QStringList{";", "complete;", ";", "complete;"}));
     ASSERT_TRUE(waitStatus(page.get(), QString()));
     EXPECT_GE(first.elapsed(), 2900);
     ASSERT_TRUE(waitFor([&] { return atGuard.has_value(); }));
     EXPECT_EQ(*atGuard, QString()) << "cleared by the first press's delay";
+    // The second delay ends within the test.
+    ASSERT_TRUE(waitFor([&] { return secondOver; }));
 }
 
 TEST_F(PointerEditTest, AFailedWrite)

@@ -225,7 +225,6 @@ TEST_F(PreferencePageTest, FailedWrites)
     auto page = openRead("tavrik-quimbel", params);
     ASSERT_TRUE(sim().setFailure(kPort, QJsonObject{{"openFails", true}}));
     testenv::run(page->state()->changeTapHoldThreshold(40));
-    EXPECT_EQ(page->statusLine()->text(), writeError());
     EXPECT_TRUE(sawStatus(writeError()));
     EXPECT_EQ(params->value("tapHoldThreshold"), 20);
     EXPECT_EQ(page->valueText("tapHoldThreshold")->text(), "200.0 ms");
@@ -306,7 +305,7 @@ TEST_F(PreferencePageTest, AFailedSaveFailsTheWrite)
                                                               {"times", 5}}}}}));
     sim().clearTrace();
     testenv::run(page->state()->changeDoubleTapThreshold(15));
-    EXPECT_EQ(page->statusLine()->text(), writeError());
+    EXPECT_TRUE(sawStatus(writeError()));
     EXPECT_EQ(params->value("doubleTapThreshold"), 20);
     EXPECT_EQ(commands(), QStringList{"001015;"});
 }

@@ -27,6 +27,7 @@
 #include "support/kept_files.h"
 #include "support/link_fixture.h"
 #include "support/shell_rig.h"
+#include "support/status_record.h"
 
 namespace {
 
@@ -318,8 +319,9 @@ TEST_F(TwoBankScreen, AnUnfinishedSaveIsNeverOfferedAndGoesWithTheNextSave)
     EXPECT_EQ(v->state().presetFileNames(), (QStringList{".hidden", "kept"}));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
     ASSERT_TRUE(waitUntil([&] { return v->state().selectedPreset() == 1; }));
+    StatusRecord status(&v->state());
     QTest::mouseClick(v->presets()->saveButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return v->state().statusText() == "Preset file saved."; }));
+    ASSERT_TRUE(status.waitFor("Preset file saved."));
     EXPECT_FALSE(QFileInfo::exists(leftover));
     EXPECT_TRUE(testenv::bytesOf(folder + "/kept").startsWith("tavrik-pirok\n"));
     EXPECT_EQ(testenv::bytesOf(folder + "/.hidden"), "mine");
@@ -350,13 +352,14 @@ TEST_F(TwoBankScreen, SaveAsKeepsEveryUsersNameAndRefusesTheWritersOwnForm)
         ASSERT_TRUE(QTest::qWaitFor([&] { return stack_->findChild<TextEditingDialog *>() == nullptr; }, 30000));
     };
     ASSERT_TRUE(waitUntil([&] { return shown() == QStringList{".tavrik-notes.tmp"}; }));
+    StatusRecord status(&v->state());
 
     saveAs(testenv::kLeftoverName);
-    ASSERT_TRUE(waitUntil([&] { return v->state().statusText() == "Fail to write, Please retry."; }));
+    ASSERT_TRUE(status.waitFor("Fail to write, Please retry."));
     EXPECT_EQ(onDisk(), QStringList{".tavrik-notes.tmp"});
 
     saveAs(".tavrik-backup.tmp");
-    ASSERT_TRUE(waitUntil([&] { return v->state().statusText() == "Preset file saved."; }));
+    ASSERT_TRUE(status.waitFor("Preset file saved."));
     ASSERT_TRUE(waitUntil([&] { return list->count() == 2; }));
     EXPECT_EQ(shown(), (QStringList{".tavrik-backup.tmp", ".tavrik-notes.tmp"}));
     const QByteArray saved = testenv::bytesOf(folder + "/.tavrik-backup.tmp");
