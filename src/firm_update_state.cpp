@@ -500,6 +500,7 @@ void FirmUpdateState::textUpdate(const QString &text, int seconds)
         return;
     statusText_ = text;
     rebuild();
+    emit statusShown(text);
     // Each text has its own timer, never cancelled: an older one may clear a newer text.
     QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, this, [this] {
         if (!live())

@@ -83,6 +83,8 @@ signals:
     void changed();
     // A run has ended with its result: the page makes way for a fresh main screen.
     void returnToMainScreen();
+    // A text was put in the status line (its timer may clear it soon).
+    void statusShown(const QString &message);
 
 private:
     FirmUpdateState(QString address, QString deviceName);

@@ -10,6 +10,7 @@
 #include "support/capture.h"
 #include "support/channel_rig.h"
 #include "support/qtry.h"
+#include "support/status_record.h"
 
 namespace {
 
@@ -92,10 +93,11 @@ TEST(DumpReader, EachKeyLineShowsTheUpdateMessage)
 {
     const auto s = Probe::create(QStringLiteral("tavrik-sundra2"));
     QSignalSpy changed(s.get(), &ChannelSettingCore::changed);
+    const StatusRecord status(s.get());
     s->chooseKeyList();
     s->keyDisplayBegin();
     s->keyDisplayUpdate(QStringLiteral("100097\n2000129\n60000\n"));
-    EXPECT_EQ(s->statusText(), "Key contents have been updated.");
+    EXPECT_EQ(status.shown(), QStringList(2, "Key contents have been updated."));
     EXPECT_GE(changed.count(), 3); // two key lines and the block
     EXPECT_EQ(s->keys()->valueOr("1", "?"), "L-Shift + a");
 }

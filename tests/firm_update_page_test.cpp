@@ -17,6 +17,7 @@
 #include "firm_update_state.h"
 #include "later_pages.h"
 #include "support/firm_rig.h"
+#include "support/status_record.h"
 
 namespace {
 
@@ -188,11 +189,11 @@ TEST_F(FirmUpdatePage, UpdateWithoutASelectionShowsTheErrorForFiveSeconds)
     rig.toolsPresent();
     FirmUpdate *page = openPage();
     settle(page);
+    StatusRecord status(page->state());
     QElapsedTimer t;
     t.start();
     QTest::mouseClick(page->updateButton(), Qt::LeftButton);
-    ASSERT_TRUE(shellrig::waitFor([&] { return !page->statusLine()->text().isEmpty(); }));
-    EXPECT_EQ(page->statusLine()->text(), "Error:Select target file.");
+    ASSERT_TRUE(status.waitFor("Error:Select target file."));
     EXPECT_EQ(page->statusLine()->color(), QColor(0xF4, 0x43, 0x36));
     EXPECT_EQ(page->statusLine()->fontSize(), 16);
     ASSERT_TRUE(shellrig::waitFor([&] { return page->statusLine()->text().isEmpty(); }, 10000));

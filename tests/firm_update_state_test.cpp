@@ -1,5 +1,7 @@
 #include <QDir>
 #include <QElapsedTimer>
+#include <map>
+#include <memory>
 #include <gtest/gtest.h>
 
 #include "common/async.h"
@@ -9,6 +11,7 @@
 #include "support/kept_files.h"
 #include "support/capture.h"
 #include "support/firm_rig.h"
+#include "support/status_record.h"
 
 using firmrig::readFile;
 using firmrig::writeFile;
@@ -49,10 +52,22 @@ protected:
     // Opens the state and waits until its three starts have settled.
     std::shared_ptr<FirmUpdateState> open(const QString &id)
     {
-        auto s = FirmUpdateState::create(kPort, id);
+        auto s = record(FirmUpdateState::create(kPort, id));
         s->initState();
         settle(*s);
         return s;
+    }
+    // Records the messages the state's status line shows.
+    std::shared_ptr<FirmUpdateState> record(std::shared_ptr<FirmUpdateState> s)
+    {
+        records_[s.get()] = std::make_unique<StatusRecord>(s.get());
+        return s;
+    }
+    // The last message shown: its timer may already have cleared the line.
+    QString lastShown(const FirmUpdateState &s) const
+    {
+        const auto it = records_.find(&s);
+        return it == records_.end() || it->second->shown().isEmpty() ? QString() : it->second->shown().last();
     }
     static void settle(FirmUpdateState &s, int ms = 15000)
     {
@@ -102,6 +117,7 @@ protected:
         return s;
     }
 
+    std::map<const FirmUpdateState *, std::unique_ptr<StatusRecord>> records_;
     firmrig::Rig rig;
     const QString dfuMarker = testenv::home() + "/marker";
     const QString dfuLog = testenv::home() + "/dfu.log";
@@ -433,7 +449,7 @@ TEST_F(FirmUpdateFlow, DfuRunFlashesTheFileOnTheDevicesPathWithProgress)
     EXPECT_TRUE(s->isUpdating());
     EXPECT_EQ(s->progressPercent(), -1);
     EXPECT_FALSE(s->progressTickerRunning());
-    EXPECT_EQ(s->statusText(), "Update completed.");
+    EXPECT_EQ(lastShown(*s), "Update completed.");
 }
 
 TEST_F(FirmUpdateFlow, AToolExitingTwoFailsTheRun)
@@ -442,7 +458,7 @@ TEST_F(FirmUpdateFlow, AToolExitingTwoFailsTheRun)
     ASSERT_TRUE(s);
     EXPECT_TRUE(runUpdate(*s));
     EXPECT_EQ(s->progressMessage(), "Fail to write, Please retry.");
-    EXPECT_EQ(s->statusText(), "Fail to write, Please retry.");
+    EXPECT_EQ(lastShown(*s), "Fail to write, Please retry.");
 }
 
 TEST_F(FirmUpdateFlow, NoDfuDeviceKeepsThePageWithTheErrorText)
@@ -456,7 +472,7 @@ TEST_F(FirmUpdateFlow, NoDfuDeviceKeepsThePageWithTheErrorText)
     EXPECT_FALSE(runUpdate(*s));
     EXPECT_FALSE(s->isUpdating());
     EXPECT_EQ(s->progressMessage(), "");
-    EXPECT_EQ(s->statusText(), "No DFU device found.");
+    EXPECT_EQ(lastShown(*s), "No DFU device found.");
 }
 
 TEST_F(FirmUpdateFlow, ADeviceWithoutProfileIsFlashedByDfu)
@@ -485,7 +501,7 @@ TEST_F(FirmUpdateFlow, WithoutASelectionUpdateShowsTheErrorForFiveSeconds)
     QElapsedTimer t;
     t.start();
     testenv::run(s->update());
-    EXPECT_EQ(s->statusText(), "Error:Select target file.");
+    EXPECT_EQ(lastShown(*s), "Error:Select target file.");
     EXPECT_FALSE(s->isUpdating());
     ASSERT_TRUE(shellrig::waitFor([&] { return s->statusText().isEmpty(); }, 10000));
     EXPECT_GE(t.elapsed(), 5000);
@@ -517,12 +533,12 @@ TEST_F(FirmUpdateFlow, ABadFileLeavesTheBoardUntouched)
         writeFile(rig.firmwareFolder(c.id) + "/" + c.file, c.bytes);
         ASSERT_TRUE(device(c.id, 3, QJsonObject{{"sresetMarker", marker}, {"volumesDir", rig.volumes.path()}}));
         QFile::remove(dfuLog);
-        auto s = FirmUpdateState::create(kPort, c.id);
+        auto s = record(FirmUpdateState::create(kPort, c.id));
         testenv::run(s->loadFiles());
         s->selectFile(s->firmwareFileNames().indexOf(c.file));
         shellrig::sim().clearTrace();
         EXPECT_TRUE(runUpdate(*s));
-        EXPECT_EQ(s->statusText(), "Fail to write, Please retry.");
+        EXPECT_EQ(lastShown(*s), "Fail to write, Please retry.");
         EXPECT_TRUE(shellrig::sim().events(kPort, "open").isEmpty());
         EXPECT_FALSE(QFileInfo::exists(dfuLog));
         s->dispose();
@@ -602,7 +618,7 @@ TEST_F(FirmUpdateFlow, AvrdudeRunFindsTheBootloaderPortByEitherPolicy)
         QFile::remove(sttyLog);
         QFile::remove(avrLog);
         ASSERT_TRUE(device(kPirok, 3));
-        auto s = FirmUpdateState::create(kPort, kPirok);
+        auto s = record(FirmUpdateState::create(kPort, kPirok));
         testenv::run(s->loadFiles());
         s->selectFile(0);
         EXPECT_TRUE(runUpdate(*s));
@@ -610,7 +626,7 @@ TEST_F(FirmUpdateFlow, AvrdudeRunFindsTheBootloaderPortByEitherPolicy)
         EXPECT_EQ(firmrig::Rig::runsIn(avrLog),
                   (QList<QStringList>{{"-C", rig.updater() + "/avrdude.conf", "-v", "-patmega32u4", "-cavr109",
                                        "-P/dev/" + c.port, "-b57600", "-D", "-Uflash:w:" + firmware + ":i"}}));
-        EXPECT_EQ(s->statusText(), "Update completed.");
+        EXPECT_EQ(lastShown(*s), "Update completed.");
         s->dispose();
     }
 }
@@ -625,7 +641,7 @@ TEST_F(FirmUpdateFlow, AvrdudeKeepsTheBootloaderPortForTheNextRun)
     rig.bin.add("stty", "touch '" + touched + "'");
     writeFile(rig.firmwareFolder(kPirok) + "/Tavrik-Pirok-v5.hex", ":00000001FF\n");
     ASSERT_TRUE(device(kPirok, 3));
-    auto s = FirmUpdateState::create(kPort, kPirok);
+    auto s = record(FirmUpdateState::create(kPort, kPirok));
     testenv::run(s->loadFiles());
     s->selectFile(0);
     // First run: nothing new shows up, so the port argument is bare.
@@ -644,7 +660,7 @@ TEST_F(FirmUpdateFlow, AvrdudeKeepsTheBootloaderPortForTheNextRun)
     EXPECT_EQ(runs[0][5], "-P/dev/");
     EXPECT_EQ(runs[1][5], "-P/dev/cu.usbmodem9");
     EXPECT_EQ(runs[2][5], "-P/dev/cu.usbmodem9");
-    EXPECT_EQ(s->statusText(), "Fail to write, Please retry.");
+    EXPECT_EQ(lastShown(*s), "Fail to write, Please retry.");
 }
 
 // ------------------------------------------------------------ uf2
@@ -657,14 +673,14 @@ TEST_F(FirmUpdateFlow, Uf2RunCopiesTheImageToTheBootDrive)
     writeFile(firmware, image);
     firmrig::writeFile(rig.volumes.path() + "/USB STICK/readme.txt", "stick");
     ASSERT_TRUE(device(kQuimbel, 3, QJsonObject{{"volumesDir", rig.volumes.path()}, {"hideMs", 300}}));
-    auto s = FirmUpdateState::create(kPort, kQuimbel);
+    auto s = record(FirmUpdateState::create(kPort, kQuimbel));
     testenv::run(s->loadFiles());
     s->selectFile(0);
     shellrig::sim().clearTrace();
     EXPECT_TRUE(runUpdate(*s));
     EXPECT_EQ(readFile(rig.volumes.path() + "/RP2350/Tavrik-Quimbel-v5.uf2"), image);
     EXPECT_FALSE(QFileInfo::exists(rig.volumes.path() + "/USB STICK/Tavrik-Quimbel-v5.uf2"));
-    EXPECT_EQ(s->statusText(), "Update completed.");
+    EXPECT_EQ(lastShown(*s), "Update completed.");
     const QList<devsim::Event> configs = shellrig::sim().events(kPort, "config");
     ASSERT_EQ(configs.size(), 1);
     EXPECT_EQ(configs[0].baud, 1200);
@@ -675,12 +691,12 @@ TEST_F(FirmUpdateFlow, Uf2ResetErrorKeepsThePage)
     rig.toolsPresent();
     writeFile(rig.firmwareFolder(kQuimbel) + "/Tavrik-Quimbel-v5.uf2", firmrig::uf2(2));
     ASSERT_TRUE(device(kQuimbel, 3, {}, QJsonObject{{"openFails", true}}));
-    auto s = FirmUpdateState::create(kPort, kQuimbel);
+    auto s = record(FirmUpdateState::create(kPort, kQuimbel));
     testenv::run(s->loadFiles());
     s->selectFile(0);
     EXPECT_FALSE(runUpdate(*s));
     EXPECT_FALSE(s->isUpdating());
-    EXPECT_EQ(s->statusText(), "MPU Reset error");
+    EXPECT_EQ(lastShown(*s), "MPU Reset error");
 }
 
 TEST_F(FirmUpdateFlow, Uf2WithoutABootDriveEndsWithAnErrorText)
@@ -689,12 +705,12 @@ TEST_F(FirmUpdateFlow, Uf2WithoutABootDriveEndsWithAnErrorText)
     writeFile(rig.firmwareFolder(kQuimbel) + "/Tavrik-Quimbel-v5.uf2", firmrig::uf2(2));
     // A stick appears, but no boot loader's drive.
     ASSERT_TRUE(device(kQuimbel, 3));
-    auto s = FirmUpdateState::create(kPort, kQuimbel);
+    auto s = record(FirmUpdateState::create(kPort, kQuimbel));
     testenv::run(s->loadFiles());
     s->selectFile(0);
     firmrig::writeFile(rig.volumes.path() + "/USB STICK/readme.txt", "stick");
     EXPECT_FALSE(runUpdate(*s));
     EXPECT_FALSE(s->isUpdating());
-    EXPECT_EQ(s->statusText(), "No boot drive found.");
+    EXPECT_EQ(lastShown(*s), "No boot drive found.");
     EXPECT_EQ(QDir(rig.volumes.path() + "/USB STICK").entryList(QDir::Files), QStringList{"readme.txt"});
 }

@@ -10,6 +10,7 @@
 #include "macro_editor_state.h"
 #include "support/link_fixture.h"
 #include "support/qtry.h"
+#include "support/status_record.h"
 
 inline std::ostream &operator<<(std::ostream &os, const QString &s) { return os << s.toStdString(); }
 
@@ -57,6 +58,11 @@ protected:
         return s;
     }
 
+    // The last message shown: its timer may already have cleared the line.
+    static QString lastShown(const StatusRecord &status)
+    {
+        return status.shown().isEmpty() ? QString() : status.shown().last();
+    }
     static QString macroFile(const QString &id, const QString &name)
     {
         return testenv::dataFolder() + "/user/macro/" + id + "/" + name;
@@ -178,17 +184,19 @@ TEST_F(MacroWrite, RefusedProgramSendsNothing)
 TEST_F(MacroWrite, HeaderTakesUpToFiveAttempts)
 {
     auto s = editor(R4, "tavrik-gallix");
+    const StatusRecord status(s.get());
     s->setSteps({"Press Key => a"});
     fail(R4, R"({"openFails": 4})");
     testenv::run(s->flashMacro("1"));
     EXPECT_EQ(sim().writes(R4), (QStringList{"30001;", "30011;", "30031;", "300497;", "30050;", "3006000;"}));
-    EXPECT_EQ(s->statusText(), "Macro has been written.");
+    EXPECT_EQ(lastShown(status), "Macro has been written.");
     EXPECT_TRUE(QFile::exists(macroFile("tavrik-gallix", "01")));
 }
 
 TEST_F(MacroWrite, FailedHeaderStopsTheWrite)
 {
     auto s = editor(Leo, "tavrik-pirok");
+    const StatusRecord status(s.get());
     s->setSteps({"Press Key => a"});
     fail(Leo, R"({"openFails": 5})");
     QSignalSpy ended(s.get(), &MacroEditorState::flashEnded);
@@ -196,7 +204,7 @@ TEST_F(MacroWrite, FailedHeaderStopsTheWrite)
     EXPECT_EQ(sim().events(Leo, "open").size(), 5) << "five attempts at the mode cell";
     EXPECT_TRUE(sim().writes(Leo).isEmpty());
     EXPECT_FALSE(s->isLoading());
-    EXPECT_EQ(s->statusText(), "Fail to write, Please retry.");
+    EXPECT_EQ(lastShown(status), "Fail to write, Please retry.");
     ASSERT_EQ(ended.count(), 1);
     EXPECT_FALSE(ended[0][0].toBool());
     EXPECT_FALSE(QFile::exists(macroFile("tavrik-pirok", "01")));
@@ -205,24 +213,26 @@ TEST_F(MacroWrite, FailedHeaderStopsTheWrite)
 TEST_F(MacroWrite, FailedWriteOnlyOpensStopTheWriteAtTheHeader)
 {
     auto s = editor(R4, "tavrik-gallix");
+    const StatusRecord status(s.get());
     s->setSteps({"Press Key => a"});
     ASSERT_TRUE(sim().addScript(R4, QByteArray(R"({"open": "write", "times": 5})")));
     testenv::run(s->flashMacro("1"));
     EXPECT_EQ(openModes(R4), (QList<int>{kWriteOnly, kWriteOnly, kWriteOnly, kWriteOnly, kWriteOnly}));
     EXPECT_TRUE(sim().writes(R4).isEmpty());
-    EXPECT_EQ(s->statusText(), "Fail to write, Please retry.");
+    EXPECT_EQ(lastShown(status), "Fail to write, Please retry.");
     EXPECT_FALSE(QFile::exists(macroFile("tavrik-gallix", "01")));
 }
 
 TEST_F(MacroWrite, FailedIterationCellStopsTheWrite)
 {
     auto s = editor(Leo, "tavrik-pirok");
+    const StatusRecord status(s.get());
     s->setSteps({"Press Key => a"});
     ASSERT_TRUE(sim().addScript(Leo, QByteArray(R"({"command": "0011;", "failWrite": true, "times": 5})")));
     testenv::run(s->flashMacro("1"));
     EXPECT_EQ(sim().writes(Leo), QStringList{"0001;"});
     EXPECT_EQ(sim().events(Leo, "write").size(), 6) << "the mode cell and five attempts at the iteration cell";
-    EXPECT_EQ(s->statusText(), "Fail to write, Please retry.");
+    EXPECT_EQ(lastShown(status), "Fail to write, Please retry.");
     EXPECT_FALSE(QFile::exists(macroFile("tavrik-pirok", "01")));
 }
 
@@ -239,6 +249,7 @@ TEST_F(MacroWrite, FailedStepCellSendsTheRestAndReportsTheFailure)
         sim().clearTrace();
         QDir(testenv::dataFolder() + "/user/macro/tavrik-pirok").removeRecursively();
         auto s = editor(Leo, "tavrik-pirok");
+        const StatusRecord status(s.get());
         s->setSteps({"Press Key => a", "Wait msec => 30"});
         ASSERT_TRUE(sim().addScript(Leo, QJsonObject{{"command", c.failing}, {"failWrite", true}}));
         QSignalSpy ended(s.get(), &MacroEditorState::flashEnded);
@@ -250,7 +261,7 @@ TEST_F(MacroWrite, FailedStepCellSendsTheRestAndReportsTheFailure)
         all[all.indexOf(c.failing)] = QString("failed ") + c.failing;
         EXPECT_EQ(attempted, all) << c.name;
         EXPECT_FALSE(s->isLoading()) << c.name;
-        EXPECT_EQ(s->statusText(), "Fail to write, Please retry.") << c.name;
+        EXPECT_EQ(lastShown(status), "Fail to write, Please retry.") << c.name;
         ASSERT_EQ(ended.count(), 1);
         EXPECT_FALSE(ended[0][0].toBool()) << c.name;
         EXPECT_FALSE(QFile::exists(macroFile("tavrik-pirok", "01"))) << c.name;

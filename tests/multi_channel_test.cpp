@@ -660,6 +660,7 @@ TEST_F(MultiChannel, SaveWritesTheLabelledText)
     ScreenServices named;
     named.askText = [](QString, QString) -> QCoro::Task<std::optional<QString>> { co_return QString("mine"); };
     f->setServices(named);
+    const StatusRecord status(f.get());
     testenv::run(f->saveAsPresetFile());
     QFile file(folderOf("tavrik-fenrik") + "/mine");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -672,7 +673,7 @@ TEST_F(MultiChannel, SaveWritesTheLabelledText)
     EXPECT_EQ(lines.at(21), "mode :_ 0");
     EXPECT_EQ(lines.at(23), "ledR :_ -5");
     EXPECT_EQ(lines.at(48), "invertScrY :_ 0");
-    EXPECT_EQ(f->statusText(), "Preset file saved.");
+    EXPECT_EQ(status.shown(), QStringList{"Preset file saved."});
 }
 
 TEST_F(MultiChannel, TheListIsInNameOrderAndTheSelectionStaysOnItsFile)
@@ -871,9 +872,10 @@ TEST_F(MultiChannel, ReplayWithoutSelectionDoesNothing)
     auto f = make(Model::Fenrik);
     testenv::run(f->loadFiles());
     f->selectPreset(3);
+    const StatusRecord status(f.get());
     testenv::run(f->readPresetFile());
     EXPECT_TRUE(sim().writes(F).isEmpty());
-    EXPECT_EQ(f->statusText(), "Error:Select target file.");
+    EXPECT_EQ(status.shown(), QStringList{"Error:Select target file."});
     EXPECT_FALSE(f->isLoading());
 }
 

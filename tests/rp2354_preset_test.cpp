@@ -13,6 +13,7 @@
 #include "support/channel_rig.h"
 #include "support/kept_files.h"
 #include "support/qtry.h"
+#include "support/status_record.h"
 #include "support/test_env.h"
 
 namespace {
@@ -432,6 +433,7 @@ protected:
         device.insert("channel", 1);
         SetUpDevice(testenv::channelPort(kPort, "tavrik-sundra2", 9, 4, device));
         s = Sundra2ViewState::create("tavrik-sundra2", "std", kPort);
+        status = std::make_unique<StatusRecord>(s.get());
         testenv::run(s->loadFiles());
         s->params()->insert("channel", 1);
         // Whatever an earlier case left there (a pipe would block the write).
@@ -446,7 +448,10 @@ protected:
     {
         return image("tavrik-sundra2", {}, {{"97"}, {}, {}, {}});
     }
+    // The last message shown: its timer may already have cleared the line.
+    QString lastShown() const { return status->shown().isEmpty() ? QString() : status->shown().last(); }
     std::shared_ptr<Sundra2ViewState> s;
+    std::unique_ptr<StatusRecord> status;
 };
 
 TEST_F(PresetApply, UploadsTellsTheDeviceAndReadsTheChannelBack)
@@ -505,7 +510,7 @@ TEST_F(PresetApply, FailuresShowTheWriteErrorAndBringTheOverlayDown)
         if (c.removeFile)
             QFile::remove(s->presetFolder() + "/p1");
         testenv::run(s->readPresetFile());
-        EXPECT_EQ(s->statusText(), "Fail to write, Please retry.") << c.name;
+        EXPECT_EQ(lastShown(), "Fail to write, Please retry.") << c.name;
         EXPECT_FALSE(s->isLoading()) << c.name;
         EXPECT_FALSE(sim().writes(kPort).contains("channel02;")) << c.name;
         int attempts = 0;
@@ -523,7 +528,7 @@ TEST_F(PresetApply, AnUnreadableFileFailsAsAnUpload)
     QFile::remove(path);
     ASSERT_TRUE(QFile::link(path, path));
     testenv::run(s->readPresetFile());
-    EXPECT_EQ(s->statusText(), "Fail to write, Please retry.");
+    EXPECT_EQ(lastShown(), "Fail to write, Please retry.");
     EXPECT_FALSE(s->isLoading());
     EXPECT_TRUE(sim().writes(kPort).isEmpty());
 }
@@ -547,7 +552,7 @@ TEST_F(PresetApply, OnlyARegularFileUpToSixtyFourKibibytesIsUploaded)
             QTRY_VERIFY_WITH_TIMEOUT(!s->isLoading(), 10000);
             continue;
         }
-        EXPECT_EQ(s->statusText(), "Error:The preset file is not for this device.");
+        EXPECT_EQ(lastShown(), "Error:The preset file is not for this device.");
         EXPECT_FALSE(s->isLoading());
         EXPECT_TRUE(writes.isEmpty()) << writes.join(' ').toStdString();
         EXPECT_TRUE(sim().events(kPort, "open").isEmpty());
@@ -558,7 +563,7 @@ TEST_F(PresetApply, OnlyARegularFileUpToSixtyFourKibibytesIsUploaded)
     QFile::remove(path);
     QDir().mkdir(path);
     testenv::run(s->readPresetFile());
-    EXPECT_EQ(s->statusText(), "Error:The preset file is not for this device.");
+    EXPECT_EQ(lastShown(), "Error:The preset file is not for this device.");
     EXPECT_FALSE(s->isLoading());
     EXPECT_TRUE(sim().writes(kPort).isEmpty());
 }
@@ -569,7 +574,7 @@ TEST_F(PresetApply, UnansweredDeviceIsReadBackAllTheSame)
     script(kPort, R"({"after": "setPreset;", "command": "curCh;", "times": 6, "reply": "busy\r\n"})");
     testenv::run(s->readPresetFile());
     EXPECT_EQ(sim().writes(kPort).count("curCh;"), 6);
-    EXPECT_EQ(s->statusText(), "Preset file loaded.");
+    EXPECT_EQ(status->shown().value(0), "Preset file loaded.");
     QTRY_VERIFY_WITH_TIMEOUT(sim().writes(kPort).contains("channel02;"), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!s->isLoading(), 10000);
 }

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <map>
+#include <memory>
 
 #include "common/async.h"
 #include "common/const/key_catalogue.h"
@@ -14,6 +16,7 @@
 #include "support/kept_files.h"
 #include "support/link_fixture.h"
 #include "support/shell_rig.h"
+#include "support/status_record.h"
 #include "support/time_bounds.h"
 
 using namespace twobank;
@@ -162,6 +165,8 @@ QByteArray config(const QString &model, int version, const QJsonObject &twoBankE
 } // namespace
 
 class TwoBankDevice : public testenv::DeviceLinkTest {
+    std::map<const TwoBankState *, std::unique_ptr<StatusRecord>> records_;
+
 protected:
     // A quarter of the pauses: the 2 s reply window stays 500 ms, ample on a loaded machine.
     void SetUp() override { tavrik::setDelayScale(0.25); }
@@ -173,7 +178,14 @@ protected:
     {
         auto s = std::make_shared<State>(deviceNameOf<State>(), "std", Port);
         s->setShown(true);
+        records_[s.get()] = std::make_unique<StatusRecord>(s.get());
         return s;
+    }
+    // The last message the state's status line showed: its timer may already have cleared the line.
+    QString lastShown(const TwoBankState &s) const
+    {
+        const auto it = records_.find(&s);
+        return it == records_.end() || it->second->shown().isEmpty() ? QString() : it->second->shown().last();
     }
     // The state of a model by its name ("pirok", "corvel", "sundra").
     std::shared_ptr<TwoBankState> makeFor(const QString &model)
@@ -271,7 +283,7 @@ TEST_F(TwoBankDevice, WholeBankReadFillsTheTables)
     EXPECT_EQ(s->param("ledA"), 0);
     EXPECT_EQ(s->param("ledB"), 0);
     EXPECT_FALSE(s->isLoading());
-    EXPECT_EQ(s->statusText(), "Key contents have been updated.");
+    EXPECT_EQ(lastShown(*s), "Key contents have been updated.");
 }
 
 TEST_F(TwoBankDevice, DumpCutMidLineAndWithAGarbageLineStillReadsEveryKey)
@@ -320,7 +332,7 @@ TEST_F(TwoBankDevice, AReadThatGetsNoAnswerOrNoKeyLineEndsWithTheReadError)
         const QString before = s->keys().valueOr("1", "?");
         testenv::run(s->changeChannel("channel", "A"));
         EXPECT_FALSE(s->isLoading()) << c.name;
-        EXPECT_EQ(s->statusText(), "Fail to read, Please retry.") << c.name;
+        EXPECT_EQ(lastShown(*s), "Fail to read, Please retry.") << c.name;
         EXPECT_EQ(int(queries().filter(QRegularExpression("^[a-z]")).filter(QRegularExpression("^(?!read)")).size()),
                   c.queries)
             << c.name;
@@ -343,7 +355,7 @@ TEST_F(TwoBankDevice, AQueryIsAskedAgainUntilItIsAnsweredAtTheFifthAttempt)
         EXPECT_EQ(queries().count("version;"), 5) << reply;
         EXPECT_EQ(s->param("version"), 41);
         EXPECT_EQ(s->keys().valueOr("1", "?"), "a");
-        EXPECT_EQ(s->statusText(), "Key contents have been updated.");
+        EXPECT_EQ(lastShown(*s), "Key contents have been updated.");
     }
 }
 
@@ -392,7 +404,7 @@ TEST_F(TwoBankDevice, AFailedSecondLayerKeepsTheOldAssignmentAndStillWritesTheTh
         const QStringList expected = single ? QStringList{"20297;", "502128;", "complete;"} : QStringList{"20297;", "502128;"};
         EXPECT_EQ(commands(), expected);
         EXPECT_EQ(s->keys().valueOr("3", "?"), "b");
-        EXPECT_EQ(s->statusText(), "Fail to write, Please retry.");
+        EXPECT_EQ(lastShown(*s), "Fail to write, Please retry.");
         EXPECT_FALSE(s->isLoading());
     }
 }
@@ -407,7 +419,7 @@ TEST_F(TwoBankDevice, ALabelWithoutACodeIsNeverWritten)
         EXPECT_FALSE(testenv::run(s->updateKey("1", text, true))) << text;
         EXPECT_EQ(commands(), QStringList{"complete;"}) << text;
         EXPECT_EQ(s->keys().valueOr("1", "?"), "b");
-        EXPECT_EQ(s->statusText(), "Fail to write, Please retry.");
+        EXPECT_EQ(lastShown(*s), "Fail to write, Please retry.");
         EXPECT_FALSE(s->isLoading());
     }
 }
@@ -467,7 +479,7 @@ TEST_F(TwoBankDevice, KeyboardLayoutIsStoredThenWrittenThenTheBankReadAgain)
     sim().setFailure(Port, QJsonObject{{"openFails", true}});
     testenv::run(s->keyboardUpdate("keyboard", "qwertz"));
     EXPECT_EQ(s->param("keyboard"), 3);
-    EXPECT_EQ(s->statusText(), "Fail to write, Please retry.");
+    EXPECT_EQ(lastShown(*s), "Fail to write, Please retry.");
     EXPECT_TRUE(commands().isEmpty());
 }
 
@@ -511,7 +523,7 @@ TEST_F(TwoBankDevice, ParameterAndLedSetters)
             if (fails) {
                 EXPECT_TRUE(commands().isEmpty()) << c.name;
                 EXPECT_EQ(s->param(c.param), 77) << c.name;
-                EXPECT_EQ(s->statusText(), "Fail to write, Please retry.") << c.name;
+                EXPECT_EQ(lastShown(*s), "Fail to write, Please retry.") << c.name;
             } else {
                 EXPECT_EQ(commands(), (QStringList{c.write, "complete;"})) << c.name;
                 EXPECT_EQ(s->param(c.param), c.value) << c.name;
@@ -529,7 +541,7 @@ TEST_F(TwoBankDevice, PadModeWritesAndWarns)
         std::shared_ptr<TwoBankState> s = makeFor(model);
         testenv::run(s->changeMode("mode", "Pad"));
         EXPECT_EQ(commands(), (QStringList{"1983;", "complete;"})) << model;
-        EXPECT_EQ(s->statusText(), "Currently, Pad mode is not supported for Mac.") << model;
+        EXPECT_EQ(lastShown(*s), "Currently, Pad mode is not supported for Mac.") << model;
         // A text outside the list is never written.
         sim().clearTrace();
         testenv::run(s->changeMode("mode", "Turbo"));
@@ -660,7 +672,7 @@ TEST_F(TwoBankPresets, SavedFilesHoldTheModelsLines)
         s->keys().insert("1", "L-Shift + a");
         answers(*s, QStringLiteral("mine ") + c.model + QString::number(c.version));
         testenv::run(s->saveAsPresetFile());
-        EXPECT_EQ(s->statusText(), "Preset file saved.");
+        EXPECT_EQ(lastShown(*s), "Preset file saved.");
         const QString text =
             readText(presetFolderOf("tavrik-" + QString(c.model)) + "/mine " + c.model + QString::number(c.version));
         const QStringList lines = text.split('\n');
@@ -680,12 +692,12 @@ TEST_F(TwoBankPresets, SaveNeedsASelectionAndOverwritesIt)
 {
     auto s = listed<CorvelViewState>("corvel", 5);
     testenv::run(s->savePresetFile());
-    EXPECT_EQ(s->statusText(), "Error:Select target file.");
+    EXPECT_EQ(lastShown(*s), "Error:Select target file.");
     writeText(presetFolderOf("tavrik-corvel") + "/old", "stale");
     select(*s, "old");
     testenv::run(s->savePresetFile());
     EXPECT_EQ(readText(presetFolderOf("tavrik-corvel") + "/old").split('\n').size(), 32);
-    EXPECT_EQ(s->statusText(), "Preset file saved.");
+    EXPECT_EQ(lastShown(*s), "Preset file saved.");
 }
 
 TEST_F(TwoBankPresets, TheListIsInNameOrderAndTheSelectionStaysOnItsFile)
@@ -712,7 +724,7 @@ TEST_F(TwoBankPresets, ASaveOntoALinkReplacesTheLink)
     const QString sentinel = testenv::linkToSentinel(path);
     select(*s, "linked");
     testenv::run(s->savePresetFile());
-    EXPECT_EQ(s->statusText(), "Preset file saved.");
+    EXPECT_EQ(lastShown(*s), "Preset file saved.");
     testenv::expectSavedBeside(path, sentinel);
     EXPECT_TRUE(readText(path).startsWith("tavrik-pirok\n"));
 }
@@ -724,7 +736,7 @@ TEST_F(TwoBankPresets, UnsafeNamesAreRefused)
         auto s = listed<SundraViewState>("sundra", 5);
         answers(*s, name);
         testenv::run(s->saveAsPresetFile());
-        EXPECT_EQ(s->statusText(), "Fail to write, Please retry.");
+        EXPECT_EQ(lastShown(*s), "Fail to write, Please retry.");
         EXPECT_TRUE(QDir(presetFolderOf("tavrik-sundra")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     }
     // Blanks are kept as typed; an empty answer does nothing.
@@ -751,7 +763,7 @@ TEST_F(TwoBankPresets, DeleteMovesTheSelectionAndAFolderStays)
     EXPECT_EQ(s->presetFileNames().size(), 3);
     answers(*s, {}, true);
     testenv::run(s->deletePresetFile());
-    EXPECT_EQ(s->statusText(), "Preset file deleted.");
+    EXPECT_EQ(lastShown(*s), "Preset file deleted.");
     testenv::run(s->loadFiles());
     EXPECT_EQ(s->presetFileNames().size(), 2);
     EXPECT_EQ(s->selectedPreset(), 1);
@@ -760,12 +772,12 @@ TEST_F(TwoBankPresets, DeleteMovesTheSelectionAndAFolderStays)
     select(*s, ".folder");
     const int at = s->selectedPreset();
     testenv::run(s->deletePresetFile());
-    EXPECT_EQ(s->statusText(), "Fail to write, Please retry.");
+    EXPECT_EQ(lastShown(*s), "Fail to write, Please retry.");
     EXPECT_TRUE(QFileInfo(presetFolderOf("tavrik-pirok") + "/.folder").isDir());
     EXPECT_EQ(s->selectedPreset(), at);
     // Reading it gives nothing to apply.
     testenv::run(s->readPresetFile());
-    EXPECT_EQ(s->statusText(), "Error:The preset file is not for this device.");
+    EXPECT_EQ(lastShown(*s), "Error:The preset file is not for this device.");
     // A selection past the end of a new listing is none.
     s->setSelectedPreset(7);
     testenv::run(s->loadFiles());
@@ -802,7 +814,7 @@ TEST_F(TwoBankPresets, MalformedOrForeignFilesSendNothing)
         select(*s, "p");
         s->keys().insert("1", "b");
         testenv::run(s->readPresetFile());
-        EXPECT_EQ(s->statusText(), "Error:The preset file is not for this device.") << c.name;
+        EXPECT_EQ(lastShown(*s), "Error:The preset file is not for this device.") << c.name;
         EXPECT_TRUE(commands().isEmpty()) << c.name;
         EXPECT_FALSE(s->isLoading());
         EXPECT_EQ(s->keys().valueOr("1", "?"), "b");
@@ -812,7 +824,7 @@ TEST_F(TwoBankPresets, MalformedOrForeignFilesSendNothing)
     writeText(presetFolderOf("tavrik-sundra") + "/p", "tavrik-sundra\n1 :_ a\n2 :_ \n3 :_ \n4 :_ \n5 :_ ");
     select(*s, "p");
     testenv::run(s->readPresetFile());
-    EXPECT_EQ(s->statusText(), "Error:The preset file is not for this device.");
+    EXPECT_EQ(lastShown(*s), "Error:The preset file is not for this device.");
     EXPECT_TRUE(commands().isEmpty());
 }
 
@@ -826,7 +838,7 @@ TEST_F(TwoBankPresets, OnlyARegularFileUpToOneMebibyteIsApplied)
         select(*s, "p");
         testenv::run(s->readPresetFile());
         const bool read = kind == testenv::Oversize::ExactlyTheCap;
-        EXPECT_EQ(s->statusText(), read ? "Preset file loaded." : "Error:The preset file is not for this device.");
+        EXPECT_EQ(lastShown(*s), read ? "Preset file loaded." : "Error:The preset file is not for this device.");
         EXPECT_EQ(commands().size(), read ? 1 + 5 * 4 : 0);
         EXPECT_FALSE(s->isLoading());
     }
@@ -868,7 +880,7 @@ TEST_F(TwoBankPresets, ApplyingReplaysKeysThenParameters)
         EXPECT_EQ(sent.mid(1, c.keyWrites).count("complete;"), 0);
         EXPECT_EQ(s->keys().valueOr("1", "?"), "L-Shift + a");
         EXPECT_EQ(s->param("mode"), c.params[0].toInt());
-        EXPECT_EQ(s->statusText(), "Preset file loaded.");
+        EXPECT_EQ(lastShown(*s), "Preset file loaded.");
         EXPECT_FALSE(s->isLoading());
     }
 }
@@ -888,7 +900,7 @@ TEST_F(TwoBankPresets, SundraReplaysKeysOnly)
         EXPECT_EQ(sent.count("complete;"), 5);
         EXPECT_EQ(sent.filter(QRegularExpression("^142")).size(), 0);
         EXPECT_EQ(s->param("wheelVel"), wheel);
-        EXPECT_EQ(s->statusText(), "Preset file loaded.");
+        EXPECT_EQ(lastShown(*s), "Preset file loaded.");
     }
 }
 
@@ -976,7 +988,7 @@ TEST_F(TwoBankPresets, AValueOutsideItsRangeSkipsItsStepOnly)
         for (auto it = c.values.begin(); it != c.values.end(); ++it)
             // The file's value; "rotation" holds what its write stored (255, off).
             EXPECT_EQ(s->param(it.key()), it.key() == "rotation" ? 255 : it.value().toInt()) << it.key().toStdString();
-        EXPECT_EQ(s->statusText(), "Preset file loaded.");
+        EXPECT_EQ(lastShown(*s), "Preset file loaded.");
         EXPECT_FALSE(commands().contains("197101;"));
     }
 }
@@ -1009,7 +1021,7 @@ TEST_F(TwoBankPresets, AFreshDeviceSavedThenAppliedLoads)
         select(*s, "fresh");
         sim().clearTrace();
         testenv::run(s->readPresetFile());
-        EXPECT_EQ(s->statusText(), "Preset file loaded.");
+        EXPECT_EQ(lastShown(*s), "Preset file loaded.");
         ASSERT_TRUE(waitUntil([&] { return commands().count("complete;") >= c.writes.size(); }));
         EXPECT_EQ(commands().value(0), "00990;");
         EXPECT_EQ(textsOf(parameterWrites(Port, c.keyWrites)), c.writes);
@@ -1029,7 +1041,7 @@ TEST_F(TwoBankPresets, AFailedKeyOrPrepareIsReported)
         writeText(presetFolderOf("tavrik-corvel") + "/p", corvelFile("a"));
         select(*s, "p");
         testenv::run(s->readPresetFile());
-        EXPECT_EQ(s->statusText(), "Fail to read, Please retry.");
+        EXPECT_EQ(lastShown(*s), "Fail to read, Please retry.");
         EXPECT_TRUE(commands().isEmpty());
         EXPECT_FALSE(s->isLoading());
     }
@@ -1043,7 +1055,7 @@ TEST_F(TwoBankPresets, AFailedKeyOrPrepareIsReported)
         s->keys().insert("1", "b");
         testenv::run(s->readPresetFile());
         EXPECT_EQ(s->keys().valueOr("1", "?"), "b");
-        EXPECT_EQ(s->statusText(), "Fail to write, Please retry.");
+        EXPECT_EQ(lastShown(*s), "Fail to write, Please retry.");
         EXPECT_TRUE(commands().contains("1010;")); // the replay goes on
     }
 }
