@@ -283,7 +283,12 @@ sp_return write(sp_port *h, const void *buf, size_t count, bool blocking, unsign
     }
     if (scriptedWriteFails(*p, bytes))
         return recorded(e, fail(SP_ERR_FAIL, EIO));
-    deviceReceive(*p, bytes, nowMs());
+    // The write is traced at the moment the device took it, the moment its
+    // replies are timed from: a thread held up before the trace must not make
+    // a reply look early.
+    const double at = nowMs();
+    deviceReceive(*p, bytes, at);
+    e.insert(QStringLiteral("t"), at);
     sim().changed.notify_all();
     return recorded(e, sp_return(accepted));
 }

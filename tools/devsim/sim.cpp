@@ -301,7 +301,8 @@ Port *Sim::port(const std::string &name)
 
 void Sim::record(QJsonObject event)
 {
-    event.insert(QStringLiteral("t"), nowMs());
+    if (!event.contains(QStringLiteral("t")))
+        event.insert(QStringLiteral("t"), nowMs());
     std::string line = QJsonDocument(event).toJson(QJsonDocument::Compact).toStdString();
     if (!tracePath.empty()) {
         if (FILE *f = std::fopen(tracePath.c_str(), "a")) {
