@@ -182,9 +182,10 @@ void ChannelList::render()
     p.setColor(QPalette::Base, dark ? AppTheme::pageBackgroundColor() : QColor(Qt::white));
     p.setColor(QPalette::Window, QColor::fromRgb(dark ? 0xC8C8C8 : 0x9E9E9E));
     enabled_->setPalette(p);
-    restyle(running_, QStringLiteral("QListWidget { %1 color: %2; padding: 4px; }"
+    restyle(running_, QStringLiteral("QListWidget { color: %1; background: transparent; }"
                                      "QListWidget::item { padding: 4px; }")
-                          .arg(listStyle(), cssColor(text)));
+                              .arg(cssColor(text)) +
+                          framedListStyle(QStringLiteral("QListWidget"), AppTheme::dividerColor(), 4, 4));
     restyle(tableScroll_,
             QStringLiteral("QScrollArea#registeredApps { %1 } QWidget#rows { background: transparent; }")
                 .arg(listStyle()));
@@ -275,6 +276,8 @@ void ChannelList::renderRows()
         row.remove->setProperty("row", i);
         row.remove->setToolTip(deleteText);
         row.remove->setAccessibleName(deleteText);
+        // Every row's button has the same name: its application tells them apart.
+        row.remove->setAccessibleDescription(name);
         row.remove->setEnabled(i != 0);
         paintIcon(row.remove, i == 0 ? QColor::fromRgba(themecolor::grey) : text);
     }

@@ -166,12 +166,12 @@ void FirmUpdate::render()
     heading_->set(t.firm().files(), 16, 400, text);
     instruction_->set(t.firm().instruction(), 14, 400, text);
     const QColor primary = AppTheme::primaryButtonColor();
-    list_->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid %1; color: %2; background: transparent; "
-                                        "outline: 0; }"
+    list_->setStyleSheet(QStringLiteral("QListWidget { color: %1; background: transparent; outline: 0; }"
                                         "QListWidget::item { padding: 4px; border: none; }"
-                                        "QListWidget::item:selected { padding: 4px; border: none; background: %3; "
+                                        "QListWidget::item:selected { padding: 4px; border: none; background: %2; "
                                         "color: white; }")
-                             .arg(cssColor(AppTheme::dividerColor()), cssColor(text), cssColor(primary)));
+                             .arg(cssColor(text), cssColor(primary)) +
+                         framedListStyle(QStringLiteral("QListWidget"), AppTheme::dividerColor()));
     list_->setAccessibleName(t.firm().files());
     {
         const QSignalBlocker block(list_);

@@ -103,11 +103,11 @@ QListWidget *styledList(QListWidget *list, const QString &name, const QString &h
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     const QColor text = isDarkMode() ? QColor(Qt::white) : QColor::fromRgba(themecolor::black87);
     const QColor background = isDarkMode() ? QColor(0x30, 0x30, 0x30) : QColor(Qt::white);
-    list->setStyleSheet(QStringLiteral("QListWidget { color: %1; background: %2; border: 1px solid %3; }"
+    list->setStyleSheet(QStringLiteral("QListWidget { color: %1; background: %2; }"
                                        "QListWidget::item { padding: 4px; }"
-                                       "QListWidget::item:selected { background: %4; color: white; padding: 4px; }")
-                            .arg(cssColor(text), cssColor(background), cssColor(QColor::fromRgba(themecolor::grey)),
-                                 cssColor(QColor::fromRgba(themecolor::blue))));
+                                       "QListWidget::item:selected { background: %3; color: white; padding: 4px; }")
+                            .arg(cssColor(text), cssColor(background), cssColor(QColor::fromRgba(themecolor::blue))) +
+                        framedListStyle(QStringLiteral("QListWidget"), QColor::fromRgba(themecolor::grey)));
     return list;
 }
 

@@ -34,6 +34,7 @@
 #include "device/preference.h"
 #include "device/preference_state.h"
 #include "device/setting_page.h"
+#include "device/view.h"
 #include "device_check.h"
 #include "device_check_state.h"
 #include "example_app.h"
@@ -49,6 +50,7 @@
 #include "stkAdjust.h"
 #include "support/contrast.h"
 #include "support/fake_frontmost.h"
+#include "support/focus_ring.h"
 #include "support/screen_rig.h"
 #include "support/tuning_rig.h"
 #include "support/web_server.h"
@@ -104,7 +106,31 @@ QString labelOf(QAccessibleInterface *a)
 bool iconOnly(QWidget *w)
 {
     auto *b = qobject_cast<QAbstractButton *>(w);
-    return b && b->text().isEmpty();
+    // The device picture is named by its device and direction, the same in
+    // both languages.
+    return b && b->text().isEmpty() && !qobject_cast<DeviceView *>(w);
+}
+
+// Every list shown in the page shows the ring while it holds the focus.
+void checkListRings(QWidget *page, const std::string &where)
+{
+    QList<QWidget *> focusable;
+    for (QWidget *w : page->findChildren<QWidget *>())
+        if (w->isVisible() && (w->focusPolicy() & Qt::TabFocus))
+            focusable << w;
+    for (QWidget *w : focusable) {
+        if (!qobject_cast<QAbstractItemView *>(w))
+            continue;
+        QWidget *other = nullptr;
+        for (QWidget *o : focusable)
+            if (o != w && !w->isAncestorOf(o) && !qobject_cast<QAbstractItemView *>(o))
+                other = o;
+        ASSERT_NE(other, nullptr) << where;
+        const auto [before, after] = focusring::ringPixels(w, other);
+        const std::string what = where + ": list \"" + w->objectName().toStdString() + "\"";
+        ASSERT_GE(before, 0) << what;
+        EXPECT_GT(after, before + 20) << what << " shows no ring";
+    }
 }
 
 // Checks every focusable control shown in the page. In English the icon
@@ -114,6 +140,9 @@ QStringList checkNames(QWidget *page, const std::string &where, QSet<QString> &e
     settle();
     int controls = 0;
     QSet<QString> labels;
+    // What a screen reader says of a control: two that say the same cannot be
+    // told apart without the screen.
+    QSet<QString> heard;
     for (QWidget *w : page->findChildren<QWidget *>()) {
         if (!w->isVisible() || !(w->focusPolicy() & Qt::TabFocus))
             continue;
@@ -127,6 +156,9 @@ QStringList checkNames(QWidget *page, const std::string &where, QSet<QString> &e
         const std::string what = where + ": " + w->metaObject()->className() + " \"" + w->objectName().toStdString()
                                  + "\" named \"" + name.toStdString() + "\"";
         EXPECT_FALSE(name.trimmed().isEmpty()) << what;
+        const QString said = name + QLatin1Char('|') + labelOf(a) + QLatin1Char('|') + a->text(QAccessible::Description);
+        EXPECT_FALSE(heard.contains(said)) << what << " sounds like another control of the page";
+        heard.insert(said);
         // An internal name is no name, unless it is what the control shows.
         if (name == w->objectName()) {
             EXPECT_EQ(name, shownText(w)) << what;
@@ -155,6 +187,8 @@ QStringList checkNames(QWidget *page, const std::string &where, QSet<QString> &e
         }
     }
     EXPECT_GT(controls, 0) << where;
+    if (!japanese)
+        checkListRings(page, where);
     return labels.values();
 }
 

@@ -17,6 +17,7 @@
 #include "firm_update_state.h"
 #include "later_pages.h"
 #include "support/firm_rig.h"
+#include "support/focus_ring.h"
 #include "support/status_record.h"
 
 namespace {
@@ -182,6 +183,10 @@ TEST_F(FirmUpdatePage, OneRowIsSelectedAtATimeByClickOrKey)
     EXPECT_EQ(page->state()->selectedFile(), 1);
     EXPECT_EQ(page->fileList()->selectedItems().size(), 1);
     EXPECT_FALSE(page->fileList()->accessibleName().isEmpty());
+    // The list shows where the keyboard is.
+    const auto [without, with] = focusring::ringPixels(page->fileList(), page->findChild<QPushButton *>());
+    ASSERT_GE(without, 0);
+    EXPECT_GT(with, without + 20);
 }
 
 TEST_F(FirmUpdatePage, UpdateWithoutASelectionShowsTheErrorForFiveSeconds)

@@ -3,9 +3,11 @@
 // fallback inside the window, and the program's two start modes.
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include "common/platform/image_window_launcher.h"
@@ -115,6 +117,32 @@ TEST_F(ImageWindow, EveryClickStartsANewWindow)
     const QString json = QStringLiteral(R"({"viewPath":"asset/gallix/img/KeyFlip.png","deviceName":"tavrik-gallix","direction":"flip"})");
     EXPECT_EQ(started, (QList<QStringList>{{"multi_window", "1", json}, {"multi_window", "2", json}}));
     EXPECT_EQ(view.fallbackDialog(), nullptr);
+}
+
+// The keyboard reaches the picture: it shows the ring, Space starts a window,
+// and it is named by the window's title, which follows the device shown.
+TEST_F(ImageWindow, TheKeyboardFocusesAndOpensThePicture)
+{
+    useLauncher(true);
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *other = new QPushButton(QStringLiteral("other"), &window);
+    auto *view = new DeviceView(QStringLiteral("tavrik-gallix"), QStringLiteral("flip"), &window);
+    column->addWidget(other);
+    column->addWidget(view);
+    const auto [without, with] = focusring::ringPixels(view, other);
+    ASSERT_GE(without, 0);
+    EXPECT_GT(with, without + 20);
+    EXPECT_EQ(view->accessibleName(), QStringLiteral("TAVRIK-GALLIX - FLIP"));
+    QTest::keyClick(view, Qt::Key_Space);
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_TRUE(started[0].last().contains("KeyFlip.png"));
+    view->setDevice(QStringLiteral("tavrik-rovane"), QStringLiteral("rh"));
+    EXPECT_EQ(view->accessibleName(), QStringLiteral("TAVRIK-ROVANE - RH"));
+    EXPECT_TRUE(view->pictureLoaded());
+    QTest::keyClick(view, Qt::Key_Space);
+    ASSERT_EQ(started.size(), 2);
+    EXPECT_TRUE(started[1].last().contains("\"deviceName\":\"tavrik-rovane\"")) << started[1].last().toStdString();
 }
 
 TEST_F(ImageWindow, HoverShowsTheBadge)

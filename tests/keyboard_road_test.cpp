@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "common/const/key_catalogue.h"
+#include "common/platform/image_window_launcher.h"
 #include "common/theme.h"
 #include "common/widget/dialogs.h"
 #include "common/widget/list_activation.h"
@@ -376,27 +377,48 @@ TEST_F(KeyboardRoad, TabIntoThePresetsPicksNoneAndSaveWritesNone)
     }
 }
 
-TEST_F(KeyboardRoad, APresetIsAppliedByReturnOnATwoBankScreen)
+namespace {
+
+const QString kSundraPort = QStringLiteral("/dev/ttyKeys");
+
+// A Sundra screen on its own stack, its first read done and the keyboard in
+// it; the presets are those in its folder now.
+SundraView *showSundra(PageStack &stack)
 {
-    const QString port = QStringLiteral("/dev/ttyKeys");
     const QJsonObject device{{"id", "tavrik-sundra"}, {"version", 5}, {"addressWidth", 3},
                              {"cells", QJsonObject{}}, {"twoBank", QJsonObject{{"model", "sundra"}, {"hole", 1}}}};
-    ASSERT_TRUE(shellrig::load(QJsonArray{shellrig::port(port, device)})) << sim().lastError().toStdString();
-    tavrik::setDelayScale(0.25);
+    if (!shellrig::load(QJsonArray{shellrig::port(kSundraPort, device)})) {
+        ADD_FAILURE() << sim().lastError().toStdString();
+        return nullptr;
+    }
     resetModelTables();
+    auto *view = new SundraView("tavrik-sundra", "std", kSundraPort);
+    stack.resize(1400, 1000);
+    stack.setRoot(view);
+    stack.show();
+    const bool ready = waitFor([&] { return sim().writes(kSundraPort).contains("read100;"); })
+                       && waitFor([&] { return !view->state().isReading(); }) && activate(&stack);
+    if (!ready) {
+        ADD_FAILURE() << "the screen did not come up";
+        return nullptr;
+    }
+    stack.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&stack, Qt::Key_Tab);
+    return view;
+}
+
+} // namespace
+
+TEST_F(KeyboardRoad, APresetIsAppliedByReturnOnATwoBankScreen)
+{
+    const QString port = kSundraPort;
+    tavrik::setDelayScale(0.25);
     const QString folder = testenv::dataFolder() + "/user/preset/tavrik-sundra";
     writeFile(folder + "/first", "tavrik-sundra\n1 :_ b\n2 :_ \n3 :_ \n4 :_ \n5 :_ \nwheelVel :_ 3");
     writeFile(folder + "/second", "tavrik-sundra\n1 :_ a\n2 :_ \n3 :_ \n4 :_ \n5 :_ \nwheelVel :_ 7");
     PageStack stack;
-    auto *view = new SundraView("tavrik-sundra", "std", port);
-    stack.resize(1400, 1000);
-    stack.setRoot(view);
-    stack.show();
-    ASSERT_TRUE(waitFor([&] { return sim().writes(port).contains("read100;"); }));
-    ASSERT_TRUE(waitFor([&] { return !view->state().isReading(); }));
-    ASSERT_TRUE(activate(&stack));
-    stack.setFocus(Qt::TabFocusReason);
-    QTest::keyClick(&stack, Qt::Key_Tab);
+    SundraView *view = showSundra(stack);
+    ASSERT_TRUE(view);
     const int from = int(sim().writes(port).size());
     StatusRecord status(&view->state());
     applySecondByKeyboard(view->presets()->list(), Qt::Key_Return, {}, [&] { return view->state().selectedPreset(); });
@@ -407,6 +429,70 @@ TEST_F(KeyboardRoad, APresetIsAppliedByReturnOnATwoBankScreen)
     EXPECT_EQ(sent.count("complete;"), 5);
     EXPECT_EQ(view->state().keys().valueOr("1", QString()), "a");
     EXPECT_EQ(view->state().param("wheelVel"), 7);
+}
+
+// ---------------------------------------------------------------- the device picture
+
+namespace {
+
+// Records the image windows asked for instead of starting them.
+class CountingLauncher : public ImageWindowLauncher {
+public:
+    explicit CountingLauncher(int *started) : started_(started) {}
+
+protected:
+    bool startProgram(const QStringList &) override
+    {
+        ++*started_;
+        return true;
+    }
+
+private:
+    int *started_;
+};
+
+} // namespace
+
+// The picture stands above the presets on every kind of screen: Tab reaches
+// it right before the preset list, and Space opens its image window.
+TEST_F(KeyboardRoad, ThePictureComesBeforeThePresetsAndSpaceOpensIt)
+{
+    int started = 0;
+    ImageWindowLauncher::setCurrent(std::make_unique<CountingLauncher>(&started));
+    const struct {
+        const char *model, *direction;
+    } screens[] = {{"gallix", "std"}, {"rovane", "rh"}, {"fenrik", "lh"}};
+    for (const auto &sc : screens) {
+        SCOPED_TRACE(sc.model);
+        auto rig = screenrig::open(sc.model, sc.direction, 0);
+        ASSERT_TRUE(rig);
+        ASSERT_TRUE(activate(rig->window.get()));
+        rig->window->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(rig->window.get(), Qt::Key_Tab);
+        ASSERT_TRUE(tabTo("deviceView"));
+        auto *picture = QApplication::focusWidget();
+        EXPECT_EQ(picture->accessibleName(),
+                  QStringLiteral("TAVRIK-%1 - %2").arg(QString(sc.model).toUpper(), QString(sc.direction).toUpper()));
+        const int before = started;
+        type(Qt::Key_Space);
+        EXPECT_EQ(started, before + 1);
+        type(Qt::Key_Tab);
+        EXPECT_EQ(focused(), "presetList");
+        type(Qt::Key_Backtab);
+        EXPECT_EQ(focused(), "deviceView");
+    }
+    {
+        SCOPED_TRACE("sundra");
+        PageStack stack;
+        ASSERT_TRUE(showSundra(stack));
+        ASSERT_TRUE(tabTo("deviceView"));
+        const int before = started;
+        type(Qt::Key_Space);
+        EXPECT_EQ(started, before + 1);
+        type(Qt::Key_Tab);
+        EXPECT_EQ(focused(), "presetList");
+    }
+    ImageWindowLauncher::setCurrent(nullptr);
 }
 
 // ---------------------------------------------------------------- the macro editor

@@ -100,6 +100,18 @@ QString focusRingStyle(const QString &selector, int radius, const QColor &around
         .arg(cssColor(focusRingColor(around)));
 }
 
+QString framedListStyle(const QString &selector, const QColor &edge, int radius, int padding)
+{
+    return QStringLiteral("%1 { border: 1px solid %2; border-radius: %3px; padding: %4px; }"
+                          "%1:focus { border: %6px solid %7; padding: %5px; }")
+        .arg(selector, cssColor(edge))
+        .arg(radius)
+        .arg(padding + kRingWidth - 1)
+        .arg(padding)
+        .arg(kRingWidth)
+        .arg(cssColor(focusRingColor()));
+}
+
 void paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius, const QColor &around)
 {
     painter.save();

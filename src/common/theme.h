@@ -97,6 +97,11 @@ QColor focusRingColor(const QColor &around = {});
 // the control's contents.
 QString focusRingStyle(const QString &selector, int radius = 4, const QColor &around = {});
 
+// The edge of a framed list (a style-sheet type such as "QListWidget"), with
+// the ring in its place while the list has keyboard focus. The ring is wider
+// than the edge: the difference is kept as padding, so the rows never move.
+QString framedListStyle(const QString &selector, const QColor &edge, int radius = 0, int padding = 0);
+
 // The same ring drawn by a control that paints itself, inside `rect`.
 void paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius, const QColor &around = {});
 

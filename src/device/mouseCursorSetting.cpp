@@ -104,6 +104,7 @@ void MouseCursorSetting::build()
     }
     row->addStretch(1);
 
+    QMap<int, QString> sections;
     for (const MouseRow &r : state_->rows()) {
         QWidget *column = columns_.value(r.column);
         QVBoxLayout *layout = layouts.value(r.column);
@@ -114,6 +115,7 @@ void MouseCursorSetting::build()
                 layout->addSpacing(10);
             layout->addWidget(label);
             headings_.append({r.label, label});
+            sections[r.column] = r.label;
             break;
         }
         case MouseRow::Kind::Slider: {
@@ -143,7 +145,7 @@ void MouseCursorSetting::build()
             value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             line->addWidget(value);
             layout->addLayout(line);
-            sliders_.append({r.name, label, r.label, r.prefix, slider, value, r.valueText});
+            sliders_.append({r.name, label, r.label, r.prefix, sections.value(r.column), slider, value, r.valueText});
             break;
         }
         case MouseRow::Kind::Checks: {
@@ -206,8 +208,7 @@ void MouseCursorSetting::refresh()
         const std::optional<int> shown = v ? v : s.slider ? std::optional<int>(0) : std::nullopt;
         s.value->set(shown ? s.valueText(*shown) : QString(), kTextSize, 400, labelColor());
         if (s.slider) {
-            s.slider->setAccessibleName(s.label->text());
-            s.slider->slider()->setAccessibleName(s.label->text());
+            s.slider->setLabel(s.label->text(), textOf(s.headingKey));
             if (v)
                 s.slider->setValue(*v);
         }

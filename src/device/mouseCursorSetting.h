@@ -41,6 +41,7 @@ private:
         QString name;
         TN *label;
         QString labelKey, prefix;
+        QString headingKey; // the section it stands in
         SliderDebounce *slider;
         TN *value;
         std::function<QString(int)> valueText;

@@ -140,8 +140,7 @@ void Preference::refresh()
             r.box->update();
         }
         if (r.slider) {
-            r.slider->setAccessibleName(r.label->text());
-            r.slider->slider()->setAccessibleName(r.label->text());
+            r.slider->setLabel(r.label->text());
             r.slider->setValue(state_->sliderValue(r.name));
             r.value->set(state_->valueText(r.name), 14, 400, text);
         }

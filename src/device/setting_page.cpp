@@ -302,11 +302,10 @@ void PresetPanel::setPresets(const QStringList &names, int selected)
 void PresetPanel::retheme()
 {
     const QColor text = AppTheme::textColor();
-    list_->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid %1; background: transparent; color: %2;"
-                                        " outline: 0; }"
-                                        "QListWidget:focus { border-color: %3; }")
-                             .arg(cssColor(AppTheme::dividerColor().darker(isDarkMode() ? 70 : 130)),
-                                  cssColor(text), cssColor(focusRingColor())));
+    list_->setStyleSheet(QStringLiteral("QListWidget { background: transparent; color: %1; outline: 0; }")
+                             .arg(cssColor(text)) +
+                         framedListStyle(QStringLiteral("QListWidget"),
+                                         AppTheme::dividerColor().darker(isDarkMode() ? 70 : 130)));
     for (int i = 0; i < list_->count(); ++i) {
         QListWidgetItem *item = list_->item(i);
         item->setBackground(i == selected_ ? QBrush(highlightColor()) : QBrush(Qt::transparent));
@@ -567,9 +566,14 @@ QWidget *SettingPage::buildLeftPanel()
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    pictureHolder_ = new QVBoxLayout;
-    pictureHolder_->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(pictureHolder_);
+    // Made before the presets, so that Tab reaches it before them; each build
+    // sets the device it shows.
+    pictureBox_ = new QWidget(panel);
+    auto *box = new QVBoxLayout(pictureBox_);
+    box->setContentsMargins(0, 0, 0, 0);
+    picture_ = new DeviceView(QString(), QString(), pictureBox_);
+    box->addWidget(picture_);
+    column->addWidget(pictureBox_, 0, Qt::AlignLeft);
 
     PresetPanel::Actions pa;
     pa.select = [this](int i) {
@@ -721,14 +725,11 @@ void SettingPage::fillLeftPanel(const SettingPageModel &m)
                         + QString::number(int(m.pictureBox));
     if (key != pictureKey_) {
         pictureKey_ = key;
-        if (pictureBox_)
-            pictureBox_->deleteLater();
-        pictureBox_ = new QWidget(this);
-        auto *box = new QVBoxLayout(pictureBox_);
-        box->setContentsMargins(0, 0, 0, 0);
-        picture_ = new DeviceView(m.deviceName, m.direction, pictureBox_);
+        picture_->setDevice(m.deviceName, m.direction);
         switch (m.pictureBox) {
         case SettingPageModel::PictureBox::Natural:
+            pictureBox_->setMinimumSize(0, 0);
+            pictureBox_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
             picture_->setFixedSize(DeviceView::panelWidth, DeviceView::panelHeight);
             break;
         case SettingPageModel::PictureBox::Box270x240:
@@ -740,8 +741,6 @@ void SettingPage::fillLeftPanel(const SettingPageModel &m)
             picture_->setFixedSize(270, 270);
             break;
         }
-        box->addWidget(picture_);
-        pictureHolder_->addWidget(pictureBox_, 0, Qt::AlignLeft);
     }
     presets_->setPresets(m.presetNames, m.selectedPreset);
     deviceMenu_->set(textOf(QStringLiteral("main2.deviceMenu")), 16, 400, headingColor());

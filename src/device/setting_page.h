@@ -321,7 +321,6 @@ private:
     SettingPageActions actions_;
     SettingPageModel model_;
     // Left panel.
-    QVBoxLayout *pictureHolder_ = nullptr;
     QWidget *pictureBox_ = nullptr;
     DeviceView *picture_ = nullptr;
     QString pictureKey_;

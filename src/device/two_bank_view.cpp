@@ -306,8 +306,7 @@ SliderDebounce *TwoBankView::makeMouseSlider()
                                  AppTheme::secondaryButtonColor(),
                                  [state](double v) { return writeMouseVelocity(state, v); });
     s->setObjectName(QStringLiteral("mouseVel"));
-    s->setAccessibleName(textOf(QStringLiteral("main2.mouseSpeed")));
-    s->slider()->setAccessibleName(s->accessibleName());
+    s->setLabel(textOf(QStringLiteral("main2.mouseSpeed")));
     s->setMinimumWidth(130);
     slider_ = s;
     return s;

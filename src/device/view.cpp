@@ -18,11 +18,12 @@
 #include "title_bar.h"
 
 DeviceView::DeviceView(const QString &deviceName, const QString &direction, QWidget *parent)
-    : QWidget(parent), state_(new DeviceViewState(deviceName, direction, this))
+    : QAbstractButton(parent), state_(new DeviceViewState(deviceName, direction, this))
 {
     setObjectName(QStringLiteral("deviceView"));
     setFixedSize(panelWidth, panelHeight);
     setCursor(Qt::PointingHandCursor);
+    connect(this, &QAbstractButton::clicked, this, &DeviceView::openImageWindow);
     connect(state_, &DeviceViewState::changed, this, &DeviceView::render);
     render();
 }
@@ -33,20 +34,26 @@ void DeviceView::render()
         loadedPath_ = state_->viewPath();
         pixmap_ = QPixmap(tavrik::pictures::resource(loadedPath_));
     }
+    // Named by what the image window it opens is titled.
+    if (accessibleName() != state_->windowTitle())
+        setAccessibleName(state_->windowTitle());
     update();
 }
 
 void DeviceView::paintEvent(QPaintEvent *)
 {
-    if (pixmap_.isNull())
-        return;
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setRenderHint(QPainter::Antialiasing);
-    const QSizeF fitted = pixmap_.deviceIndependentSize().scaled(QSizeF(size()), Qt::KeepAspectRatio);
-    const QRectF target(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
-    p.drawPixmap(target, pixmap_, QRectF(pixmap_.rect()));
-    if (!state_->hovered())
+    if (!pixmap_.isNull()) {
+        const QSizeF fitted = pixmap_.deviceIndependentSize().scaled(QSizeF(size()), Qt::KeepAspectRatio);
+        const QRectF target(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+        p.drawPixmap(target, pixmap_, QRectF(pixmap_.rect()));
+    }
+    // Over the picture, where it fills the panel.
+    if (hasFocus())
+        paintFocusRing(p, rect(), 4);
+    if (pixmap_.isNull() || !state_->hovered())
         return;
 
     // The badge: the magnifier and "Click" on black at 70 %.
@@ -79,12 +86,6 @@ void DeviceView::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
     state_->setHovered(false);
-}
-
-void DeviceView::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        openImageWindow();
 }
 
 void DeviceView::openImageWindow()

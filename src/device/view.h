@@ -1,18 +1,21 @@
 #pragma once
 // The device picture panel: the key layout picture of the device as it is
-// mounted, 300 by 250; a click opens it in an image window of its own.
+// mounted, 300 by 250; a click (or Space while it has the focus) opens it in
+// an image window of its own.
+#include <QAbstractButton>
 #include <QPixmap>
 #include <QPointer>
-#include <QWidget>
 
 #include "device/view_state.h"
 
-class DeviceView : public QWidget {
+class DeviceView : public QAbstractButton {
     Q_OBJECT
 public:
     DeviceView(const QString &deviceName, const QString &direction, QWidget *parent = nullptr);
 
     DeviceViewState *state() const { return state_; }
+    // Shows another device's picture.
+    void setDevice(const QString &deviceName, const QString &direction) { state_->setDevice(deviceName, direction); }
     bool pictureLoaded() const { return !pixmap_.isNull(); }
     // The dialog that shows the picture when no image window could be started.
     QWidget *fallbackDialog() const { return fallback_; }
@@ -27,7 +30,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void render();

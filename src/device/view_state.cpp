@@ -16,6 +16,13 @@ void DeviceViewState::initPath()
     emit changed();
 }
 
+void DeviceViewState::setDevice(QString deviceName, QString direction)
+{
+    deviceName_ = std::move(deviceName);
+    direction_ = std::move(direction);
+    initPath();
+}
+
 void DeviceViewState::setHovered(bool hovered)
 {
     if (hovered_ == hovered)

@@ -17,8 +17,10 @@ public:
     double imageHeight() const { return imageHeight_; }
     bool hovered() const { return hovered_; }
 
-    // Computes viewPath from the panel's id and direction label; run once at creation.
+    // Computes viewPath from the panel's id and direction label; run at
+    // creation and at every change of device.
     void initPath();
+    void setDevice(QString deviceName, QString direction);
     void setHovered(bool hovered);
 
     // What a new image window is given, and its title.

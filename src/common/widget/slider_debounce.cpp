@@ -344,6 +344,18 @@ void SliderDebounce::showShown()
     updateButtons();
 }
 
+void SliderDebounce::setLabel(const QString &name, const QString &section)
+{
+    setAccessibleName(name);
+    slider_->setAccessibleName(name);
+    slider_->setAccessibleDescription(section);
+    if (showButtons_) {
+        const QString moved = section.isEmpty() ? name : section + QLatin1Char(' ') + name;
+        minus_->setAccessibleDescription(moved);
+        plus_->setAccessibleDescription(moved);
+    }
+}
+
 void SliderDebounce::nameButtons()
 {
     minus_->setAccessibleName(controlnames::decrease());

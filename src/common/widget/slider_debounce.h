@@ -41,6 +41,11 @@ public:
     // The text the owner shows for a value; a screen reader hears it as the
     // slider's value. Without one it hears the plain number.
     void setValueText(std::function<QString(double)> text);
+    // The name a screen reader hears for the slider, and the section it stands
+    // in as its description where sliders of one name stand in several. The
+    // step buttons carry both as their description, so that each tells which
+    // slider it moves.
+    void setLabel(const QString &name, const QString &section = {});
 
     double min() const { return min_; }
     double max() const { return max_; }
