@@ -131,11 +131,6 @@ ExampleApp::ExampleApp(QWidget *parent) : BaseFrame(QString(), nullptr, nullptr,
     licences_->setFlat(true);
     licences_->setCursor(Qt::PointingHandCursor);
     licences_->setFont(TN::standardFont(10, 600));
-    licences_->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; background: transparent;"
-                                            " border-radius: 4px; padding: 2px 6px; }"
-                                            "QPushButton:hover { background: rgba(255, 255, 255, 30); }"
-                                            "QPushButton:pressed { background: rgba(255, 255, 255, 60); }"
-                                            "QPushButton:focus { border: 1px solid rgba(255, 255, 255, 179); }"));
     connect(licences_, &QPushButton::clicked, this, [this] {
         if (PageStack *stack = PageStack::of(this))
             stack->open(new LicencePage);
@@ -231,9 +226,15 @@ void ExampleApp::render()
     const bool dark = isDarkMode();
     setTitle(t.main().selectDevice());
 
+    const QColor sideColour = QColor::fromRgba(dark ? 0xFF2C2C2C : themecolor::blue);
     QPalette sp = side_->palette();
-    sp.setColor(QPalette::Window, QColor::fromRgba(dark ? 0xFF2C2C2C : themecolor::blue));
+    sp.setColor(QPalette::Window, sideColour);
     side_->setPalette(sp);
+    // The ring takes the room of the padding it replaces, so the link keeps its size.
+    restyle(licences_, QStringLiteral("QPushButton { color: white; background: transparent; padding: 0px 4px; }"
+                                      "QPushButton:hover { background: rgba(255, 255, 255, 30); }"
+                                      "QPushButton:pressed { background: rgba(255, 255, 255, 60); }") +
+                           focusRingStyle(QStringLiteral("QPushButton"), 4, sideColour));
     settingTool_->setText(t.main().settingTool());
     notice_->setVisible(state_->newerToolAvailable());
     if (state_->newerToolAvailable())

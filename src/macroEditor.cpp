@@ -205,7 +205,6 @@ QPushButton *MacroEditor::button(const QString &text, const QColor &color, const
     b->setFont(TN::standardFont(14, 500));
     b->setCursor(Qt::PointingHandCursor);
     b->setMinimumHeight(36);
-    // The ring alone shows the focus: the style's own dotted frame would stand inside it.
     b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 5px;"
                                     " padding: 6px 14px; outline: none; }"
                                     "QPushButton:pressed { background: %2; }"

@@ -27,6 +27,7 @@
 #include "common/widget/overlay_loading.h"
 #include "common/widget/page_stack.h"
 #include "common/widget/slider_debounce.h"
+#include "common/widget/tick_box.h"
 #include "common/widget/tn.h"
 #include "device/device_registry.h"
 #include "device/mouseCursorSetting.h"
@@ -794,6 +795,8 @@ TEST_F(AccessibleNames, EveryFocusRingStandsOutFromItsSurroundingsAndItsControl)
     struct Control {
         std::string what;
         QWidget *w, *other;
+        // The ring stands clear of the control's face, on the page alone.
+        bool apart = false;
     };
     struct Case {
         std::string page;
@@ -830,6 +833,59 @@ TEST_F(AccessibleNames, EveryFocusRingStandsOutFromItsSurroundingsAndItsControl)
              return std::vector<Control>{{"reload", page->reloadButton(), page->runningList()},
                                          {"delete", row.remove, page->runningList()},
                                          {"channel drop-down", row.channel, page->runningList()}};
+         }},
+        {"main window",
+         [](std::shared_ptr<void> &keep) {
+             const int mode = currentDisplayMode;
+             std::shared_ptr<AppWindow> window =
+                 cardsWindow({shellrig::port("/dev/cu.gallix", shellrig::device("tavrik-gallix", 3, 0))});
+             keep = window;
+             std::vector<Control> out;
+             if (!window)
+                 return out;
+             setDisplayMode(mode);
+             settle();
+             ExampleApp *app = window->home();
+             QPushButton *web = app->linkButtons().value(0);
+             EXPECT_NE(web, nullptr);
+             out.push_back({"OSS Licences", app->licencesLink(), web});
+             out.push_back({"a link", web, app->licencesLink()});
+             out.push_back({"reload", app->findChild<QPushButton *>("refreshButton"), web});
+             return out;
+         }},
+        {"mouse page",
+         [](std::shared_ptr<void> &keep) {
+             load(devicePort("tavrik-rovane"));
+             auto params = std::make_shared<ParamMap>();
+             for (const char *name : {"channel", "ballVel", "wheelVel", "tiltVel", "invertX", "swapXY"})
+                 params->insert(name, 1);
+             auto *page = new MouseCursorSetting(kPort, params, "tavrik-rovane");
+             keep = pushed(page).keep;
+             settle();
+             QWidget *slider = page->slider("wheelVel")->slider();
+             return std::vector<Control>{{"tick box", page->tickBox("invertY"), slider},
+                                         {"ticked box", page->tickBox("swapXY"), slider}};
+         }},
+        {"macro editor",
+         [](std::shared_ptr<void> &keep) {
+             auto params = std::make_shared<ParamMap>();
+             params->insert("keyboard", 0);
+             params->insert("keyboardLength", 1);
+             QWidget *page = makeMacroEditorPage("/dev/ttyNone", "tavrik-gallix",
+                                                 *keycat::screenLabelList(KeyCatalogue::Extended, 0), params);
+             keep = pushed(page).keep;
+             settle();
+             QWidget *files = page->findChild<QWidget *>("fileList");
+             QWidget *save = page->findChild<QWidget *>("saveButton");
+             return std::vector<Control>{{"Save", save, files}, {"file list", files, save}};
+         }},
+        {"settings screen",
+         [](std::shared_ptr<void> &keep) {
+             std::shared_ptr<screenrig::Rig> rig = screenrig::open("gallix", "std", 0);
+             keep = rig;
+             if (!rig)
+                 return std::vector<Control>{};
+             return std::vector<Control>{{"device picture", rig->page()->picture(), rig->page()->presets()->list(), true}};
          }},
         {"key selection page",
          [](std::shared_ptr<void> &keep) {
@@ -877,7 +933,9 @@ TEST_F(AccessibleNames, EveryFocusRingStandsOutFromItsSurroundingsAndItsControl)
                     + rgb(r->control).toStdString() + ")";
                 EXPECT_GT(r->pixels, 20) << where << " shows no ring";
                 EXPECT_GE(contrast::ratio(r->ring, r->around), 3.0) << where << colours;
-                EXPECT_GE(contrast::ratio(r->ring, r->control), 3.0) << where << colours;
+                if (!control.apart) {
+                    EXPECT_GE(contrast::ratio(r->ring, r->control), 3.0) << where << colours;
+                }
             }
         }
     }

@@ -3,6 +3,7 @@
 // fallback inside the window, and the program's two start modes.
 #include <QLabel>
 #include <QProcess>
+#include <QSet>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -133,6 +134,16 @@ TEST_F(ImageWindow, TheKeyboardFocusesAndOpensThePicture)
     const auto [without, with] = focusring::ringPixels(view, other);
     ASSERT_GE(without, 0);
     EXPECT_GT(with, without + 20);
+    // The ring has a room of its own: unfocused, the panel's edge is bare.
+    other->setFocus();
+    const QImage bare = view->grab().toImage();
+    const int room = DeviceView::ringRoom;
+    QSet<QRgb> edge;
+    for (int y = 0; y < bare.height(); ++y)
+        for (int x = 0; x < bare.width(); ++x)
+            if (x < room || y < room || x >= bare.width() - room || y >= bare.height() - room)
+                edge.insert(bare.pixel(x, y));
+    EXPECT_EQ(edge.size(), 1);
     EXPECT_EQ(view->accessibleName(), QStringLiteral("TAVRIK-GALLIX - FLIP"));
     QTest::keyClick(view, Qt::Key_Space);
     ASSERT_EQ(started.size(), 1);

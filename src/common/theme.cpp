@@ -79,7 +79,7 @@ QString filledButtonStyle(const QColor &colour, int radius, const QString &extra
 {
     // The ring's room is kept in every state, so focus never changes the button's size.
     return QStringLiteral("QPushButton { background: %1; color: white; border: %6px solid transparent;"
-                          " border-radius: %2px; %3 }"
+                          " border-radius: %2px; outline: none; %3 }"
                           "QPushButton:hover { background: %4; }"
                           "QPushButton:pressed { background: %5; }"
                           "QPushButton:focus { border: %6px solid %7; }")
@@ -92,7 +92,8 @@ QString filledButtonStyle(const QColor &colour, int radius, const QString &extra
 
 QString focusRingStyle(const QString &selector, int radius, const QColor &around)
 {
-    return QStringLiteral("%1 { border: %3px solid transparent; border-radius: %2px; }"
+    // The ring alone shows the focus: the style's own dotted frame would stand inside it.
+    return QStringLiteral("%1 { border: %3px solid transparent; border-radius: %2px; outline: none; }"
                           "%1:focus { border: %3px solid %4; }")
         .arg(selector)
         .arg(radius)

@@ -64,7 +64,7 @@ MouseCursorSetting::MouseCursorSetting(QString address, SharedParamMap params, Q
     osSetting_->setFont(TN::standardFont(13, 500));
     osSetting_->setStyleSheet(QStringLiteral(
         "QPushButton { color: white; background: transparent; border: 1px solid rgba(255, 255, 255, 180);"
-        " border-radius: 4px; padding: 4px 12px; }"
+        " border-radius: 4px; padding: 4px 12px; outline: none; }"
         "QPushButton:hover { background: rgba(255, 255, 255, 40); }"
         "QPushButton:focus { border: 2px solid white; }"));
     connect(osSetting_, &QPushButton::clicked, this, [] { MousePane::current().open(); });

@@ -79,11 +79,10 @@ void styleButton(QPushButton *b, const QColor &fill, int fontSize, int padding)
     b->setCursor(Qt::PointingHandCursor);
     // The ring's room is kept in every state, so focus never moves a neighbour.
     b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: 2px solid transparent;"
-                                    " border-radius: 4px; padding: 2px %4px; min-height: 27px; }"
+                                    " border-radius: 4px; padding: 2px %4px; min-height: 27px; outline: none; }"
                                     "QPushButton:pressed { background: %2; }"
                                     "QPushButton:focus { border: 2px solid %3; }")
-                         .arg(cssColor(fill), cssColor(fill.darker(115)),
-                              cssColor(isDarkMode() ? QColor(Qt::white) : QColor(Qt::black)))
+                         .arg(cssColor(fill), cssColor(fill.darker(115)), cssColor(focusRingColor()))
                          .arg(padding));
 }
 

@@ -46,11 +46,13 @@ void DeviceView::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setRenderHint(QPainter::Antialiasing);
     if (!pixmap_.isNull()) {
-        const QSizeF fitted = pixmap_.deviceIndependentSize().scaled(QSizeF(size()), Qt::KeepAspectRatio);
+        // Inside the focus ring's room and a gap, so that the ring stands on
+        // the page around the picture, never on the picture.
+        const QSizeF room = QSizeF(size()) - QSizeF(2 * ringRoom, 2 * ringRoom);
+        const QSizeF fitted = pixmap_.deviceIndependentSize().scaled(room, Qt::KeepAspectRatio);
         const QRectF target(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
         p.drawPixmap(target, pixmap_, QRectF(pixmap_.rect()));
     }
-    // Over the picture, where it fills the panel.
     if (hasFocus())
         paintFocusRing(p, rect(), 4);
     if (pixmap_.isNull() || !state_->hovered())

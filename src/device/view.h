@@ -23,6 +23,7 @@ public:
     static constexpr int panelWidth = 300;
     static constexpr int panelHeight = 250;
     static constexpr char32_t badgeGlyph = 61454; // magnifier with a plus
+    static constexpr int ringRoom = 3;           // the focus ring and a gap, on each side
 
     QSize sizeHint() const override { return {panelWidth, panelHeight}; }
 

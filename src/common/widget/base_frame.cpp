@@ -205,5 +205,6 @@ void FloatingButton::setColor(const QColor &color)
                                  "QPushButton:pressed { background: %3; }")
                       .arg(cssColor(color))
                       .arg(kFabSize / 2)
-                      .arg(cssColor(color.darker(115))));
+                      .arg(cssColor(color.darker(115))) +
+                  focusRingStyle(QStringLiteral("QPushButton"), kFabSize / 2));
 }

@@ -16,7 +16,7 @@ QPushButton *makePageButton(const QString &objectName, QWidget *parent)
 void colourPageButton(QPushButton *button, const QColor &colour)
 {
     button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 4px;"
-                                         " padding: 0 12px; }"
+                                         " padding: 0 12px; outline: none; }"
                                          "QPushButton:pressed { background: %2; }"
                                          "QPushButton:disabled { background: %3; }"
                                          "QPushButton:focus { border: 2px solid %4; }")
