@@ -803,7 +803,7 @@ TEST_F(AccessibleNames, EveryFocusRingStandsOutFromItsSurroundingsAndItsControl)
         std::function<std::vector<Control>(std::shared_ptr<void> &keep)> open;
     };
     const Case cases[] = {
-        {"device card",
+        {"main window",
          [](std::shared_ptr<void> &keep) {
              const int mode = currentDisplayMode;
              std::shared_ptr<AppWindow> window =
@@ -818,6 +818,12 @@ TEST_F(AccessibleNames, EveryFocusRingStandsOutFromItsSurroundingsAndItsControl)
              DeviceCheck *card = window->findChild<DeviceCheck *>();
              for (const char *label : {"Setting", "Manual"})
                  out.push_back({label, card->button(label), card->button("Control")});
+             ExampleApp *app = window->home();
+             QPushButton *web = app->linkButtons().value(0);
+             EXPECT_NE(web, nullptr);
+             out.push_back({"OSS Licences", app->licencesLink(), web});
+             out.push_back({"a link", web, app->licencesLink()});
+             out.push_back({"reload", app->findChild<QPushButton *>("refreshButton"), web});
              return out;
          }},
         {"channel table",
@@ -833,25 +839,6 @@ TEST_F(AccessibleNames, EveryFocusRingStandsOutFromItsSurroundingsAndItsControl)
              return std::vector<Control>{{"reload", page->reloadButton(), page->runningList()},
                                          {"delete", row.remove, page->runningList()},
                                          {"channel drop-down", row.channel, page->runningList()}};
-         }},
-        {"main window",
-         [](std::shared_ptr<void> &keep) {
-             const int mode = currentDisplayMode;
-             std::shared_ptr<AppWindow> window =
-                 cardsWindow({shellrig::port("/dev/cu.gallix", shellrig::device("tavrik-gallix", 3, 0))});
-             keep = window;
-             std::vector<Control> out;
-             if (!window)
-                 return out;
-             setDisplayMode(mode);
-             settle();
-             ExampleApp *app = window->home();
-             QPushButton *web = app->linkButtons().value(0);
-             EXPECT_NE(web, nullptr);
-             out.push_back({"OSS Licences", app->licencesLink(), web});
-             out.push_back({"a link", web, app->licencesLink()});
-             out.push_back({"reload", app->findChild<QPushButton *>("refreshButton"), web});
-             return out;
          }},
         {"mouse page",
          [](std::shared_ptr<void> &keep) {
