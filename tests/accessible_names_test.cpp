@@ -157,7 +157,8 @@ QStringList checkNames(QWidget *page, const std::string &where, QSet<QString> &e
         const std::string what = where + ": " + w->metaObject()->className() + " \"" + w->objectName().toStdString()
                                  + "\" named \"" + name.toStdString() + "\"";
         EXPECT_FALSE(name.trimmed().isEmpty()) << what;
-        const QString said = name + QLatin1Char('|') + labelOf(a) + QLatin1Char('|') + a->text(QAccessible::Description);
+        const QString said =
+            name + QLatin1Char('|') + labelOf(a) + QLatin1Char('|') + a->text(QAccessible::Description);
         EXPECT_FALSE(heard.contains(said)) << what << " sounds like another control of the page";
         heard.insert(said);
         // An internal name is no name, unless it is what the control shows.
@@ -872,7 +873,8 @@ TEST_F(AccessibleNames, EveryFocusRingStandsOutFromItsSurroundingsAndItsControl)
              keep = rig;
              if (!rig)
                  return std::vector<Control>{};
-             return std::vector<Control>{{"device picture", rig->page()->picture(), rig->page()->presets()->list(), true}};
+             return std::vector<Control>{
+                 {"device picture", rig->page()->picture(), rig->page()->presets()->list(), true}};
          }},
         {"key selection page",
          [](std::shared_ptr<void> &keep) {
