@@ -219,6 +219,28 @@ QJsonObject goodSettingCells()
         {"cells", QJsonObject{{"0005", 50}, {"0007", 0}, {"0008", 20}, {"0009", 0}, {"0010", 20}}}};
 }
 
+// The Rovane's mouse page, with a few of its values set (some tick boxes ticked).
+MouseCursorSetting *rovaneMousePage()
+{
+    EXPECT_TRUE(shellrig::load(QJsonArray{devicePort("tavrik-rovane")})) << shellrig::sim().lastError().toStdString();
+    auto params = std::make_shared<ParamMap>();
+    for (const char *name : {"channel", "ballVel", "wheelVel", "tiltVel", "invertX", "swapXY"})
+        params->insert(name, 1);
+    return new MouseCursorSetting(kPort, params, "tavrik-rovane");
+}
+
+// The macro editor of a Gallix on no port.
+MacroEditor *gallixMacroEditor()
+{
+    auto params = std::make_shared<ParamMap>();
+    params->insert("keyboard", 0);
+    params->insert("keyboardLength", 1);
+    auto *page = qobject_cast<MacroEditor *>(makeMacroEditorPage(
+        "/dev/ttyNone", "tavrik-gallix", *keycat::screenLabelList(KeyCatalogue::Extended, 0), params));
+    EXPECT_NE(page, nullptr);
+    return page;
+}
+
 QJsonObject pirokPort()
 {
     const QJsonObject device{{"id", "tavrik-pirok"}, {"version", 41}, {"addressWidth", 3},
@@ -309,12 +331,7 @@ TEST_F(AccessibleNames, EveryFocusableControlIsNamedInBothLanguages)
          {"Back"}},
         {"macro editor",
          [] {
-             auto params = std::make_shared<ParamMap>();
-             params->insert("keyboard", 0);
-             params->insert("keyboardLength", 1);
-             auto *page = qobject_cast<MacroEditor *>(makeMacroEditorPage(
-                 "/dev/ttyNone", "tavrik-gallix", *keycat::screenLabelList(KeyCatalogue::Extended, 0), params));
-             EXPECT_NE(page, nullptr);
+             MacroEditor *page = gallixMacroEditor();
              if (!page)
                  return Shown{};
              Shown shown = pushed(page);
@@ -342,13 +359,7 @@ TEST_F(AccessibleNames, EveryFocusableControlIsNamedInBothLanguages)
          },
          {{"Game", pirokMode(0)}, {"Mouse", pirokMode(2)}, {"Pad", pirokMode(3)}}},
         {"mouse page",
-         [] {
-             load(devicePort("tavrik-rovane"));
-             auto params = std::make_shared<ParamMap>();
-             for (const char *name : {"channel", "ballVel", "wheelVel", "tiltVel", "invertX", "swapXY"})
-                 params->insert(name, 1);
-             return pushed(new MouseCursorSetting(kPort, params, "tavrik-rovane"));
-         },
+         [] { return pushed(rovaneMousePage()); },
          {{"", [](QWidget *) {}}},
          {"Back", "Decrease", "Increase"}},
         {"stick page",
@@ -843,11 +854,7 @@ TEST_F(AccessibleNames, EveryFocusRingStandsOutFromItsSurroundingsAndItsControl)
          }},
         {"mouse page",
          [](std::shared_ptr<void> &keep) {
-             load(devicePort("tavrik-rovane"));
-             auto params = std::make_shared<ParamMap>();
-             for (const char *name : {"channel", "ballVel", "wheelVel", "tiltVel", "invertX", "swapXY"})
-                 params->insert(name, 1);
-             auto *page = new MouseCursorSetting(kPort, params, "tavrik-rovane");
+             MouseCursorSetting *page = rovaneMousePage();
              keep = pushed(page).keep;
              settle();
              QWidget *slider = page->slider("wheelVel")->slider();
@@ -856,11 +863,9 @@ TEST_F(AccessibleNames, EveryFocusRingStandsOutFromItsSurroundingsAndItsControl)
          }},
         {"macro editor",
          [](std::shared_ptr<void> &keep) {
-             auto params = std::make_shared<ParamMap>();
-             params->insert("keyboard", 0);
-             params->insert("keyboardLength", 1);
-             QWidget *page = makeMacroEditorPage("/dev/ttyNone", "tavrik-gallix",
-                                                 *keycat::screenLabelList(KeyCatalogue::Extended, 0), params);
+             MacroEditor *page = gallixMacroEditor();
+             if (!page)
+                 return std::vector<Control>{};
              keep = pushed(page).keep;
              settle();
              QWidget *files = page->findChild<QWidget *>("fileList");

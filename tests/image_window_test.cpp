@@ -18,27 +18,11 @@
 #include "image_window_args.h"
 #include "main2.h"
 #include "support/focus_ring.h"
+#include "support/recording_launcher.h"
 #include "support/shell_rig.h"
 #include "support/test_env.h"
 
 namespace {
-
-// Records the command lines instead of starting programs.
-class RecordingLauncher : public ImageWindowLauncher {
-public:
-    explicit RecordingLauncher(QList<QStringList> *log, bool works = true) : log_(log), works_(works) {}
-
-protected:
-    bool startProgram(const QStringList &arguments) override
-    {
-        log_->append(arguments);
-        return works_;
-    }
-
-private:
-    QList<QStringList> *log_;
-    bool works_;
-};
 
 class ImageWindow : public ::testing::Test {
 protected:

@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include "common/const/key_catalogue.h"
-#include "common/platform/image_window_launcher.h"
 #include "common/theme.h"
 #include "common/widget/dialogs.h"
 #include "common/widget/list_activation.h"
@@ -31,6 +30,7 @@
 #include "later_pages.h"
 #include "macroEditor.h"
 #include "macro_editor_state.h"
+#include "support/recording_launcher.h"
 #include "support/screen_rig.h"
 #include "support/status_record.h"
 #include "support/test_env.h"
@@ -433,32 +433,12 @@ TEST_F(KeyboardRoad, APresetIsAppliedByReturnOnATwoBankScreen)
 
 // ---------------------------------------------------------------- the device picture
 
-namespace {
-
-// Records the image windows asked for instead of starting them.
-class CountingLauncher : public ImageWindowLauncher {
-public:
-    explicit CountingLauncher(int *started) : started_(started) {}
-
-protected:
-    bool startProgram(const QStringList &) override
-    {
-        ++*started_;
-        return true;
-    }
-
-private:
-    int *started_;
-};
-
-} // namespace
-
 // The picture stands above the presets on every kind of screen: Tab reaches
 // it right before the preset list, and Space opens its image window.
 TEST_F(KeyboardRoad, ThePictureComesBeforeThePresetsAndSpaceOpensIt)
 {
-    int started = 0;
-    ImageWindowLauncher::setCurrent(std::make_unique<CountingLauncher>(&started));
+    QList<QStringList> started;
+    ImageWindowLauncher::setCurrent(std::make_unique<RecordingLauncher>(&started));
     const struct {
         const char *model, *direction;
     } screens[] = {{"gallix", "std"}, {"rovane", "rh"}, {"fenrik", "lh"}};
@@ -473,9 +453,9 @@ TEST_F(KeyboardRoad, ThePictureComesBeforeThePresetsAndSpaceOpensIt)
         auto *picture = QApplication::focusWidget();
         EXPECT_EQ(picture->accessibleName(),
                   QStringLiteral("TAVRIK-%1 - %2").arg(QString(sc.model).toUpper(), QString(sc.direction).toUpper()));
-        const int before = started;
+        const qsizetype before = started.size();
         type(Qt::Key_Space);
-        EXPECT_EQ(started, before + 1);
+        EXPECT_EQ(started.size(), before + 1);
         type(Qt::Key_Tab);
         EXPECT_EQ(focused(), "presetList");
         type(Qt::Key_Backtab);
@@ -486,9 +466,9 @@ TEST_F(KeyboardRoad, ThePictureComesBeforeThePresetsAndSpaceOpensIt)
         PageStack stack;
         ASSERT_TRUE(showSundra(stack));
         ASSERT_TRUE(tabTo("deviceView"));
-        const int before = started;
+        const qsizetype before = started.size();
         type(Qt::Key_Space);
-        EXPECT_EQ(started, before + 1);
+        EXPECT_EQ(started.size(), before + 1);
         type(Qt::Key_Tab);
         EXPECT_EQ(focused(), "presetList");
     }
