@@ -388,6 +388,23 @@ TEST_F(SliderTest, ColoursAreTheOwners)
 
 } // namespace
 
+// Tab goes minus, slider, plus, as they stand.
+TEST_F(SliderTest, TabGoesThroughTheControlsInTheirRowsOrder)
+{
+    auto *before = new QToolButton(&window);
+    window.layout()->addWidget(before);
+    SliderDebounce *s = make(50, 0, 100, 100, true);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    before->setFocus(Qt::TabFocusReason);
+    for (QWidget *next : {static_cast<QWidget *>(s->minusButton()), static_cast<QWidget *>(s->slider()),
+                          static_cast<QWidget *>(s->plusButton())}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next) << next->metaObject()->className();
+    }
+}
+
 TEST_F(SliderTest, KeyboardFocusShowsARing)
 {
     auto *other = new QToolButton(&window);

@@ -219,6 +219,9 @@ SliderDebounce::SliderDebounce(double value, double min, double max, int divisio
         padLayout->addWidget(slider_);
         row->addWidget(pad);
         row->addWidget(plus_);
+        // The slider joined its pad after the buttons were made: Tab goes as they stand.
+        setTabOrder(minus_, slider_);
+        setTabOrder(slider_, plus_);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         nameButtons();
         onLocaleChanged(this, [this] { nameButtons(); });
