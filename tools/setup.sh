@@ -13,7 +13,7 @@ PKGS=(cmake ninja-build g++ pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev libvulkan-dev libxkbcommon-dev
   qcoro-qt6-dev libserialport-dev libserialport0 libarchive-dev libxcb1-dev
   libgtest-dev googletest fonts-noto-cjk fontconfig
-  xvfb xauth imagemagick dfu-util avrdude)
+  xvfb xauth imagemagick dfu-util avrdude ccache)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -32,6 +32,10 @@ if [ ! -f node_modules/@fortawesome/fontawesome-free/webfonts/fa-solid-900.ttf ]
 fi
 
 BUILD_DIR=${BUILD_DIR:-build}
+# One compiler cache for every clone on this machine: paths below the clone's
+# root are hashed relative to it, so CI's fresh clone reuses the work tree's
+# objects.
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 JOBS=${JOBS:-$(nproc)}
 sanitize=OFF; [ "${SANITIZE:-0}" = 1 ] && sanitize=ON
 werror=OFF; [ "${WERROR:-0}" = 1 ] && werror=ON
