@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QCoreApplication>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -12,8 +13,13 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <iostream>
+#include <linux/fs.h>
+#include <map>
+#include <optional>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -403,9 +409,11 @@ bool makeSocket(const QString &path)
 // An old folder whose move cannot be finished, two starts in a row: every
 // file that can be moved leaves the old folder at the first, so the second
 // copies nothing over what the user saved meanwhile; what cannot be moved
-// stays with its error; nothing outside the data folder changes, and what a
-// link points at is copied, never removed, never read when it is no regular
-// file.
+// stays with its error; nothing outside the data folder changes (a second
+// name of a file there keeps its mode), and what a link points at is copied,
+// never removed, never read past its size or when it is no regular file. A
+// link is copied before the file it names moves; one to a folder of "user" or
+// of the old folder adds nothing.
 TEST(LegacyFolders, APartialMoveNeverUndoesALaterSave)
 {
     const QString base = testenv::dataFolder();
@@ -420,6 +428,11 @@ TEST(LegacyFolders, APartialMoveNeverUndoesALaterSave)
     const auto link = [](const QString &target, const QString &path) {
         QDir().mkpath(QFileInfo(path).absolutePath());
         ASSERT_TRUE(QFile::link(target, path)) << path.toStdString();
+    };
+    // As written: a relative link stays relative.
+    const auto relativeLink = [](const QByteArray &target, const QString &path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        ASSERT_EQ(::symlink(target.constData(), QFile::encodeName(path).constData()), 0) << path.toStdString();
     };
     const QString ePreset = QRegularExpression::escape("移動エラー:preset - ");
     const auto esc = [](const QString &text) { return QRegularExpression::escape(text); };
@@ -499,6 +512,44 @@ TEST(LegacyFolders, APartialMoveNeverUndoesALaterSave)
          {" folder 755", "/broken.dat link " + missing},
          {ePreset + esc("Cannot copy " + old + "/broken.dat: No such file or directory")},
          {"/extra.dat file 644 extra", "/shared folder 755", "/shared/s.dat file 644 shared"}},
+        {"a relative link listed after the file it names",
+         [&] {
+             putPresets(old + device);
+             writeFile(old + "/sub/s1", "s1");
+             relativeLink("s1", old + "/sub/z");
+         },
+         {},
+         {},
+         {"/sub folder 755", "/sub/s1 file 644 s1", "/sub/z file 644 s1"}},
+        {"links to folders of user and of the old folder",
+         [&] {
+             putPresets(old + device);
+             writeFile(old + "/sub/x", "x");
+             link(base + "/user", old + "/to-user");
+             relativeLink("../../user/preset", old + device + "/to-user-preset");
+             relativeLink("sub", old + "/to-sub");
+         },
+         {},
+         {},
+         {"/sub folder 755", "/sub/x file 644 x"}},
+        {"a link to /proc/self/pagemap, a regular file of size 0",
+         [&] {
+             putPresets(old + device);
+             link("/proc/self/pagemap", old + device + "/pagemap.dat");
+         },
+         {" folder 755", device + " folder 755", device + "/pagemap.dat link /proc/self/pagemap"},
+         {ePreset + esc("Cannot copy " + old + device + "/pagemap.dat: the file holds more than its size of 0 bytes")}},
+        {"a file with a second name outside the data folder",
+         [&] {
+             putPresets(old + device);
+             writeFile(outside + "/hard.dat", "hard");
+             ASSERT_EQ(::chmod(QFile::encodeName(outside + "/hard.dat").constData(), 0666), 0);
+             ASSERT_EQ(::link(QFile::encodeName(outside + "/hard.dat").constData(),
+                              QFile::encodeName(old + "/hard.dat").constData()), 0);
+         },
+         {},
+         {},
+         {"/hard.dat file 644 hard"}},
         {"the new folder on another file system",
          [&] {
              putPresets(old + device);
@@ -572,6 +623,368 @@ TEST(LegacyFolders, APartialMoveNeverUndoesALaterSave)
         if (another) {
             EXPECT_TRUE(QFileInfo(base + "/user/preset").isSymLink());
             EXPECT_TRUE(QFileInfo(otherFileSystem.path() + device + "/p00.dat").isFile());
+        }
+    }
+}
+
+// A new folder that leads back into the old one (a link at user/macro, at
+// user, or at a device folder below) moves nothing: a file renamed onto
+// itself would have its only name removed. Each start says why, and what
+// the user saves meanwhile stays.
+TEST(LegacyFolders, ANewFolderLeadingBackIntoTheOldOneMovesNothing)
+{
+    const QString base = testenv::dataFolder();
+    const QString old = base + "/macro";
+    struct Case {
+        const char *name;
+        QString link;
+        QByteArray target;
+        QString refused; // the folder named in the error
+    };
+    const Case cases[] = {
+        {"user/macro a link to ../macro", base + "/user/macro", "../macro", base + "/user/macro"},
+        {"user a link to the data folder", base + "/user", QFile::encodeName(base), base + "/user/macro"},
+        {"a device folder of user/macro a link into the old one", base + "/user/macro/tavrik-gallix",
+         "../../macro/tavrik-gallix", base + "/user/macro/tavrik-gallix"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(base).removeRecursively();
+        writeFile(old + "/tavrik-gallix/01", "one");
+        writeFile(old + "/tavrik-gallix/02", "two");
+        QDir().mkpath(QFileInfo(c.link).absolutePath());
+        ASSERT_EQ(::symlink(c.target.constData(), QFile::encodeName(c.link).constData()), 0);
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start == 1 ? "first start" : "second start");
+            testenv::Capture capture;
+            testenv::run(moveOldFolders());
+            EXPECT_EQ(capture.linesStarting(QStringLiteral("移動エラー:")),
+                      QStringList{"移動エラー:macro - Cannot move into " + c.refused + ": it lies in " + old});
+            EXPECT_EQ(readBytes(old + "/tavrik-gallix/01"), "one");
+            EXPECT_EQ(readBytes(old + "/tavrik-gallix/02"), start == 1 ? "two" : "new two");
+            EXPECT_EQ(testenv::entriesOf(old + "/tavrik-gallix"), (QStringList{"01", "02"}));
+            // The user saves a macro anew, where the program keeps it.
+            if (start == 1) {
+                EXPECT_EQ(tavrik::writeWholeFile(base + "/user/macro/tavrik-gallix/02", "new two"), QString());
+            }
+        }
+    }
+}
+
+// A name from an older system that is not UTF-8 (Shift-JIS) has no path the
+// program could use: that file stays, named in the error by its bytes, and
+// the others move.
+TEST(LegacyFolders, ANameThatIsNotUtf8StaysAndIsNamed)
+{
+    const QString base = testenv::dataFolder();
+    const QString old = base + "/macro/tavrik-gallix";
+    writeFile(old + "/01", "one");
+    const QByteArray unnamed = QFile::encodeName(old) + "/\x83\x7d\x83\x4e\x83\x8d"; // マクロ
+    {
+        const int fd = ::open(unnamed.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "sjis", 4), 4);
+        ::close(fd);
+    }
+    // Removed by its bytes: the next case's fresh home could not name it.
+    struct Remove {
+        const QByteArray &path;
+        ~Remove() { ::unlink(path.constData()); }
+    } remove{unnamed};
+    const QString moved = base + "/user/macro/tavrik-gallix/01";
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start == 1 ? "first start" : "second start");
+        testenv::Capture capture;
+        testenv::run(moveOldFolders());
+        EXPECT_EQ(capture.linesStarting(QStringLiteral("移動エラー:")),
+                  QStringList{"移動エラー:macro - Cannot move " + old + "/\\x83}\\x83N\\x83\\x8d: its name is not UTF-8"});
+        struct stat st {};
+        EXPECT_EQ(::stat(unnamed.constData(), &st), 0);
+        EXPECT_EQ(st.st_size, 4);
+        EXPECT_FALSE(QFileInfo::exists(old + "/01"));
+        EXPECT_EQ(readBytes(moved), start == 1 ? "one" : "new one");
+        if (start == 1) {
+            EXPECT_EQ(tavrik::writeWholeFile(moved, "new one"), QString());
+        }
+    }
+}
+
+namespace {
+
+// Sets or clears an inode flag (immutable, append-only); false where the
+// system refuses it (no privilege, a file system without such flags).
+bool setInodeFlag(const QString &path, int flag, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? flags | flag : flags & ~flag;
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+// Gives everything below a path (links themselves) to the user.
+void giveTo(const QString &path, uid_t user)
+{
+    ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), user, user), 0) << path.toStdString();
+    if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
+        for (const QString &name : testenv::entriesOf(path))
+            giveTo(path + "/" + name, user);
+}
+
+// A second file system for the new folder: /dev/shm where it is one.
+bool isAnotherFileSystem(const QString &path, const QString &than)
+{
+    struct stat here {}, there {};
+    return ::stat(QFile::encodeName(than).constData(), &here) == 0
+           && ::stat(QFile::encodeName(path).constData(), &there) == 0 && here.st_dev != there.st_dev;
+}
+
+// The move run by the helper program in a process of its own, with HOME at
+// home: as a user who is not root when one is given (through setpriv), and
+// under the limits the modifier sets. Its console lines, and whether it ended
+// by itself.
+struct MoveProcess {
+    QStringList lines;
+    bool exited = false;
+    int exitCode = -1;
+};
+MoveProcess runMoveProcess(const QString &home, std::optional<uid_t> user, std::function<void()> modifier = {},
+                           const QStringList &arguments = {})
+{
+    const QString helper = qEnvironmentVariable("TAVRIK_TEST_LEGACY_MOVE");
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home);
+    env.insert("XDG_CONFIG_HOME", home + "/.config");
+    p.setProcessEnvironment(env);
+    if (modifier)
+        p.setChildProcessModifier(modifier);
+    if (user) {
+        const QString id = QString::number(*user);
+        p.start("setpriv", QStringList{"--reuid=" + id, "--regid=" + id, "--clear-groups", helper} + arguments);
+    } else {
+        p.start(helper, arguments);
+    }
+    MoveProcess run;
+    // Far above what a move of a few files takes on a loaded machine.
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    run.exited = p.exitStatus() == QProcess::NormalExit && p.error() != QProcess::FailedToStart;
+    run.exitCode = p.exitCode();
+    run.lines = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+    return run;
+}
+
+QStringList moveErrors(const QStringList &lines)
+{
+    QStringList errors = lines;
+    errors.removeIf([](const QString &line) { return !line.startsWith(QStringLiteral("移動エラー:")); });
+    return errors;
+}
+
+} // namespace
+
+// A source the move cannot remove is never copied, so that no later start
+// copies it again over what the user saved since: old folders owned by root
+// with mode 0555 (a start with sudo leaves them) and the program run as the
+// user, an immutable file, a file in an append-only folder; a file, a link
+// to a file and a link to a folder each, on one file system and across two.
+// Every start says why each stays.
+TEST(LegacyFolders, ASourceThatCannotGoIsNeverCopied)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("TAVRIK_TEST_LEGACY_MOVE"));
+    const bool root = ::geteuid() == 0;
+    // The unprivileged user the move runs as; without root, this one.
+    const std::optional<uid_t> user = root ? std::optional<uid_t>(65534) : std::nullopt;
+    const uid_t owner = user.value_or(::geteuid());
+    const MoveProcess probe = runMoveProcess(QDir::tempPath(), user, {}, {"--probe"});
+    if (!probe.exited || probe.exitCode != 0)
+        GTEST_SKIP() << "the move cannot run as an unprivileged user here: " << probe.lines.join('\n').toStdString();
+    enum class Kind { RootOwned, Immutable, AppendOnly };
+    struct Case {
+        const char *name;
+        Kind kind;
+        bool otherFileSystem;
+        QStringList failing; // what stays in the old device folder, in the order of its errors
+    };
+    const QStringList all{"dir", "file.dat", "p.dat"};
+    const Case cases[] = {
+        {"old folders owned by root, mode 0555", Kind::RootOwned, false, all},
+        {"old folders owned by root, mode 0555, the new folder on another file system", Kind::RootOwned, true, all},
+        {"an immutable file, the new folder on another file system", Kind::Immutable, true, {"p.dat"}},
+        {"an append-only folder, the new folder on another file system", Kind::AppendOnly, true, all},
+    };
+    const testenv::StartingMask starting(022);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Reachable by the user the move runs as.
+        QTemporaryDir home(QDir::tempPath() + "/tavrik-move-XXXXXX");
+        QTemporaryDir otherFileSystem(QStringLiteral("/dev/shm/tavrik-move-XXXXXX"));
+        ASSERT_TRUE(home.isValid());
+        ASSERT_EQ(::chmod(QFile::encodeName(home.path()).constData(), 0755), 0);
+        if (c.otherFileSystem && (!otherFileSystem.isValid() || !isAnotherFileSystem(otherFileSystem.path(), home.path()))) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": no second file system at /dev/shm\n";
+            continue;
+        }
+        const QString base = home.path() + "/Documents/tavriksettingtool";
+        const QString outside = home.path() + "/outside";
+        const QString device = base + "/preset/tavrik-sundra2";
+        const QString moved = base + "/user/preset/tavrik-sundra2";
+        writeFile(device + "/p.dat", "old p");
+        writeFile(outside + "/file.dat", "linked file");
+        writeFile(outside + "/dir/f.dat", "linked folder");
+        ASSERT_TRUE(QFile::link(outside + "/file.dat", device + "/file.dat"));
+        ASSERT_TRUE(QFile::link(outside + "/dir", device + "/dir"));
+        QDir().mkpath(base + "/user");
+        if (c.otherFileSystem) {
+            ASSERT_TRUE(QFile::link(otherFileSystem.path(), base + "/user/preset"));
+        }
+        // What each entry becomes below "user", and what the user saves there.
+        const auto targetOf = [&](const QString &name) { return moved + "/" + name + (name == "dir" ? "/f.dat" : ""); };
+        const std::map<QString, QByteArray> linked{{"dir", "linked folder"}, {"file.dat", "linked file"}, {"p.dat", "old p"}};
+        giveTo(base, owner);
+        if (c.otherFileSystem)
+            giveTo(otherFileSystem.path(), owner);
+        // Modes and flags come back before the folders go.
+        struct Undo {
+            std::vector<std::function<void()>> steps;
+            ~Undo()
+            {
+                for (auto step = steps.rbegin(); step != steps.rend(); ++step)
+                    (*step)();
+            }
+        } undo;
+        if (c.kind == Kind::RootOwned) {
+            if (root)
+                giveTo(base + "/preset", 0);
+            for (const QString &folder : {device, base + "/preset"}) {
+                ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+                undo.steps.push_back([folder] { ::chmod(QFile::encodeName(folder).constData(), 0755); });
+            }
+        } else {
+            const QString path = c.kind == Kind::Immutable ? device + "/p.dat" : device;
+            const int flag = c.kind == Kind::Immutable ? FS_IMMUTABLE_FL : FS_APPEND_FL;
+            if (!setInodeFlag(path, flag, true)) {
+                std::cout << "[ SKIPPED  ] " << c.name << ": the system sets no such flag here\n";
+                continue;
+            }
+            undo.steps.push_back([path, flag] { setInodeFlag(path, flag, false); });
+        }
+        const QString reason = QString::fromLocal8Bit(std::strerror(c.kind == Kind::RootOwned ? EACCES : EPERM));
+        QStringList expected;
+        for (const QString &name : c.failing)
+            expected << "移動エラー:preset - Cannot move " + device + "/" + name + ": " + reason;
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start == 1 ? "first start" : "second start");
+            const MoveProcess run = runMoveProcess(home.path(), user);
+            ASSERT_TRUE(run.exited && run.exitCode == 0) << run.lines.join('\n').toStdString();
+            EXPECT_EQ(moveErrors(run.lines), expected);
+            for (const QString &name : all) {
+                const bool stays = c.failing.contains(name);
+                EXPECT_EQ(QFileInfo::exists(device + "/" + name), stays) << name.toStdString();
+                // What stays was not copied; what left was copied once, and the user's save since is kept.
+                const QByteArray expectedBytes = start == 2 ? "new " + name.toUtf8() : stays ? QByteArray() : linked.at(name);
+                EXPECT_EQ(readBytes(targetOf(name)), expectedBytes) << name.toStdString();
+            }
+            EXPECT_EQ(readBytes(outside + "/file.dat"), "linked file");
+            EXPECT_EQ(readBytes(outside + "/dir/f.dat"), "linked folder");
+            if (start == 1) {
+                for (const QString &name : all) {
+                    ASSERT_TRUE(tavrik::makeFolders(QFileInfo(targetOf(name)).absolutePath()));
+                    EXPECT_EQ(tavrik::writeWholeFile(targetOf(name), "new " + name.toUtf8()), QString());
+                }
+                giveTo(base + "/user", owner);
+                if (c.otherFileSystem)
+                    giveTo(otherFileSystem.path(), owner);
+            }
+        }
+    }
+}
+
+// A copy across file systems killed part way (by the system, at a file size
+// limit) leaves a dead temporary beside its target and the source taken
+// aside (a file of the old folder, or the old folder itself when it is a
+// link): the next start puts the source back, sweeps the temporary and moves
+// the file whole, and the one after copies nothing over a newer save.
+TEST(LegacyFolders, AKilledCopyLeavesNothingBehind)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("TAVRIK_TEST_LEGACY_MOVE"));
+    QTemporaryDir otherFileSystem(QStringLiteral("/dev/shm/tavrik-move-XXXXXX"));
+    if (!otherFileSystem.isValid() || !isAnotherFileSystem(otherFileSystem.path(), testenv::home()))
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    const QString base = testenv::dataFolder();
+    const QString outside = testenv::home() + "/outside";
+    const QString device = "/tavrik-sundra2";
+    const QString moved = otherFileSystem.path() + device;
+    QByteArray big(4 << 20, '\0');
+    for (qsizetype i = 0; i < big.size(); ++i)
+        big[i] = char(i * 7 + i / 4096);
+    // Every entry of the program's own temporary forms below the path.
+    const std::function<QStringList(const QString &)> temporaries = [&](const QString &top) {
+        QStringList found;
+        for (const QString &name : testenv::entriesOf(top)) {
+            if (name.startsWith(QStringLiteral(".tavrik-")))
+                found << top + "/" + name;
+            if (QFileInfo(top + "/" + name).isDir() && !QFileInfo(top + "/" + name).isSymLink())
+                found << temporaries(top + "/" + name);
+        }
+        return found;
+    };
+    for (const bool oldFolderIsALink : {false, true}) {
+        SCOPED_TRACE(oldFolderIsALink ? "an old folder that is a link" : "a file of the old folder");
+        QDir(base).removeRecursively();
+        QDir(outside).removeRecursively();
+        QDir(otherFileSystem.path()).removeRecursively();
+        QDir().mkpath(otherFileSystem.path());
+        const QString holder = oldFolderIsALink ? outside + "/presets" : base + "/preset";
+        writeFile(holder + device + "/big.dat", big);
+        writeFile(holder + device + "/p.dat", "old p");
+        QDir().mkpath(base);
+        if (oldFolderIsALink) {
+            ASSERT_TRUE(QFile::link(holder, base + "/preset"));
+        }
+        QDir().mkpath(base + "/user");
+        ASSERT_TRUE(QFile::link(otherFileSystem.path(), base + "/user/preset"));
+
+        // The system ends the move once the copy passes 1 MiB.
+        const MoveProcess killed = runMoveProcess(testenv::home(), std::nullopt, [] {
+            ::signal(SIGXFSZ, SIG_DFL);
+            const rlimit size{1 << 20, 1 << 20};
+            ::setrlimit(RLIMIT_FSIZE, &size);
+            const rlimit core{0, 0};
+            ::setrlimit(RLIMIT_CORE, &core);
+        });
+        ASSERT_FALSE(killed.exited) << killed.lines.join('\n').toStdString();
+        QStringList dead = testenv::entriesOf(moved);
+        dead.removeIf([](const QString &name) { return !tavrik::isReplacingTempName(name); });
+        ASSERT_EQ(dead.size(), 1) << "a temporary of the killed copy";
+
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start == 1 ? "the start after" : "the next start");
+            testenv::Capture capture;
+            testenv::run(moveOldFolders());
+            EXPECT_TRUE(capture.linesStarting(QStringLiteral("移動エラー:")).isEmpty())
+                << capture.console().join('\n').toStdString();
+            EXPECT_FALSE(QFileInfo::exists(base + "/preset") || QFileInfo(base + "/preset").isSymLink());
+            EXPECT_EQ(temporaries(base) + temporaries(otherFileSystem.path()), QStringList());
+            EXPECT_TRUE(readBytes(moved + "/big.dat") == big);
+            EXPECT_EQ(readBytes(moved + "/p.dat"), start == 1 ? "old p" : "new p");
+            if (start == 1) {
+                EXPECT_EQ(tavrik::writeWholeFile(moved + "/p.dat", "new p"), QString());
+            }
+        }
+        // What the link pointed at stays as it was.
+        if (oldFolderIsALink) {
+            EXPECT_TRUE(readBytes(holder + device + "/big.dat") == big);
+            EXPECT_EQ(readBytes(holder + device + "/p.dat"), "old p");
         }
     }
 }

@@ -165,6 +165,10 @@ bool isReplacingTempName(const QString &name)
     return true;
 }
 
+QString newReplacingTempName() { return tempName(QRandomGenerator::global()->generate64()); }
+
+void removeDeadWrites(const QString &folder) { removeLeftovers(folder, QByteArray()); }
+
 bool makeFileIfMissing(const QString &path)
 {
     if (!makeFolders(QFileInfo(path).absolutePath()))
@@ -217,7 +221,7 @@ bool ReplacingFile::open()
     int error = 0;
     // A fixed short name, so that a long file name still has room beside it.
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        temp_ = folder + QLatin1Char('/') + tempName(QRandomGenerator::global()->generate64());
+        temp_ = folder + QLatin1Char('/') + newReplacingTempName();
         // Private until its mode is set below, whatever the mask is at this moment.
         fd_ = ::open(native(temp_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd_ < 0) {

@@ -32,6 +32,11 @@ bool makeFolders(const QString &path);
 // ended goes the next time a file of its folder is written, and no file is
 // ever written under such a name.
 bool isReplacingTempName(const QString &name);
+// A new name of that form, drawn at random.
+QString newReplacingTempName();
+// Removes what writes that never ended left in the folder (files of that
+// form that nobody holds open), as a commit does.
+void removeDeadWrites(const QString &folder);
 
 // Makes an empty file with 0666 less the starting mask (and its missing
 // folders) when nothing is at the path. True when a regular file is there.
