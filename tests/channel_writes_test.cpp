@@ -367,7 +367,7 @@ TEST_F(Writes, TheStatusLineFollowsTheOlderClear)
 TEST_F(Writes, ClosedScreenUnderAStatusTimer)
 {
     auto s = stateOn<Sundra2ViewState>("tavrik-sundra2", 9, 4, 0);
-    tavrik::setDelayScale(0.02); // five seconds are a tenth
+    tavrik::setDelayScale(0.02); // five seconds are a tenth of one
     QSignalSpy changed(s.get(), &ChannelSettingCore::changed);
     s->textUpdate("shown", 5);
     ASSERT_EQ(changed.count(), 1);
