@@ -2,13 +2,19 @@
 
 #include "common/text_lines.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTimer>
 #include <qcoro/qcorotimer.h>
+#include <cerrno>
+#include <memory>
 #include <sys/stat.h>
 
 #include "common/async.h"
@@ -26,8 +32,100 @@ int deepSeekMode = 0;
 namespace prefs {
 
 namespace {
-// Far above the few lines the preferences take.
-constexpr qint64 kStoreCap = 1 << 20;
+
+// What stands at the settings path, looked at without opening it: a FIFO
+// opened there would wait for a writer for ever.
+enum class Entry { Missing, File, LinkToFile, DanglingLink, Other };
+
+Entry entryAt(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0)
+        return Entry::Missing;
+    if (S_ISREG(st.st_mode))
+        return Entry::File;
+    if (!S_ISLNK(st.st_mode))
+        return Entry::Other;
+    if (::stat(name.constData(), &st) == 0)
+        return S_ISREG(st.st_mode) ? Entry::LinkToFile : Entry::Other;
+    // A loop of links or a target out of reach is no file either.
+    return errno == ENOENT || errno == ENOTDIR ? Entry::DanglingLink : Entry::Other;
+}
+
+bool usable(Entry entry) { return entry != Entry::Other; }
+
+// The preferences of a run whose settings path cannot hold them; they stand
+// in for the file only while it cannot be used.
+QHash<QString, int> &inMemory()
+{
+    static QHash<QString, int> values;
+    return values;
+}
+
+// Where QSettings keeps the program's file, found without making one: a
+// QSettings reads its files as soon as it is made.
+QString storePath()
+{
+#ifdef Q_OS_MACOS
+    // The system's preferences service opens that store, never this program.
+    return QSettings().fileName();
+#else
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath() + QStringLiteral("/.config");
+    const bool ini = QSettings::defaultFormat() == QSettings::IniFormat;
+    return folder + QLatin1Char('/') + QCoreApplication::organizationName() + QLatin1Char('/')
+           + QCoreApplication::applicationName() + (ini ? QStringLiteral(".ini") : QStringLiteral(".conf"));
+#endif
+}
+
+std::unique_ptr<QSettings> openStore(const QString &path)
+{
+#ifdef Q_OS_MACOS
+    Q_UNUSED(path);
+    return std::make_unique<QSettings>();
+#else
+    // That one file alone: a QSettings made without a name also reads the
+    // organisation's and the system's files, which nothing looked at first.
+    return std::make_unique<QSettings>(path, QSettings::IniFormat);
+#endif
+}
+
+// Takes from the file, the regular file a link there points at, and the
+// folder what the starting mask leaves out.
+void narrowStore(const QString &path, Entry entry)
+{
+    tavrik::narrowToStartingMask(path);
+    if (entry == Entry::LinkToFile)
+        tavrik::narrowToStartingMask(QFileInfo(path).canonicalFilePath());
+    tavrik::narrowToStartingMask(QFileInfo(path).absolutePath());
+}
+
+Entry prepare(const QString &path)
+{
+    Entry entry = entryAt(path);
+    if (!usable(entry))
+        return entry;
+    inMemory().clear();
+    if (entry == Entry::DanglingLink) {
+        // Only a link that leads nowhere gives way to a file: QSettings would
+        // make its target with the mask of the moment.
+        tavrik::writeWholeFile(path, QByteArray());
+        entry = entryAt(path);
+    } else if (entry == Entry::Missing) {
+        // Made here with the starting mask's modes: QSettings then only
+        // rewrites a file that stands, which keeps its mode, whatever the
+        // mask is at that moment (libarchive's disk writer sets it to 0 on
+        // another thread).
+        tavrik::makeFileIfMissing(path);
+        entry = entryAt(path);
+    }
+    // What another program left open to others is closed before anything is written.
+    narrowStore(path, entry);
+    return entry;
+}
+
 } // namespace
 
 QCoro::Task<> ready()
@@ -40,7 +138,13 @@ QCoro::Task<> ready()
 
 std::optional<int> read(const QString &key)
 {
-    const QVariant v = QSettings().value(key);
+    const QString path = storePath();
+    if (!usable(entryAt(path))) {
+        const auto it = inMemory().constFind(key);
+        return it == inMemory().cend() ? std::nullopt : std::optional<int>(*it);
+    }
+    inMemory().clear();
+    const QVariant v = openStore(path)->value(key);
     bool ok = false;
     const int value = v.toInt(&ok);
     if (!v.isValid() || !ok)
@@ -50,35 +154,29 @@ std::optional<int> read(const QString &key)
 
 QString prepareStore()
 {
-    const QString path = QSettings().fileName();
-    // QSettings writes through a link at its file's name, making a missing
-    // target with the mask of the moment: the link gives way to a regular
-    // file holding what it pointed at.
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        const tavrik::BoundedRead read = tavrik::readBoundedFile(path, kStoreCap);
-        tavrik::writeWholeFile(path, read.ok() ? read.bytes : QByteArray());
-    }
-    // Made here with the starting mask's modes: QSettings then only rewrites
-    // a file that stands, which keeps its mode, whatever the mask is at that
-    // moment (libarchive's disk writer sets it to 0 on another thread).
-    tavrik::makeFileIfMissing(path);
-    // What another program left open to others is closed before anything is written.
-    tavrik::narrowToStartingMask(path);
-    tavrik::narrowToStartingMask(QFileInfo(path).absolutePath());
+    const QString path = storePath();
+    if (!usable(prepare(path)))
+        consolePrint(QStringLiteral("Preferences kept for this run only: ") + path
+                     + QStringLiteral(" is not a regular file"));
     return path;
 }
 
 bool write(const QString &key, int value)
 {
-    const QString path = prepareStore();
-    QSettings settings;
-    settings.setValue(key, value);
-    settings.sync();
+    const QString path = storePath();
+    const Entry entry = prepare(path);
+    if (!usable(entry)) {
+        inMemory().insert(key, value);
+        return false;
+    }
+    // Through a link to a regular file, the user's own: QSettings writes the
+    // new target beside the old one, with its modes, and renames it over it.
+    const std::unique_ptr<QSettings> settings = openStore(path);
+    settings->setValue(key, value);
+    settings->sync();
     // Whatever else made them meanwhile, the file and its folder end closed to others.
-    tavrik::narrowToStartingMask(path);
-    tavrik::narrowToStartingMask(QFileInfo(path).absolutePath());
-    return settings.status() == QSettings::NoError;
+    narrowStore(path, entryAt(path));
+    return settings->status() == QSettings::NoError;
 }
 
 } // namespace prefs

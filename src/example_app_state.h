@@ -31,11 +31,15 @@ inline const QString taskTrayMode = QStringLiteral("taskTrayMode");
 QCoro::Task<> ready();
 std::optional<int> read(const QString &key);
 // Makes the settings file (and its folders) with the starting mask's modes
-// when it is missing, replaces a link at its name with a regular file and
-// takes from the file and its folder what the starting mask leaves out; gives
-// its path. In the main-window mode before any worker runs, and before each write.
+// when it is missing, keeps a link at its name to a regular file (the user's
+// own) and replaces one that leads nowhere, and takes from the file and its
+// folder what the starting mask leaves out; gives its path. Nothing there is
+// opened: when anything but a regular file or a link to one stands there, it
+// says so in one console line and the preferences stay in memory. In the
+// main-window mode before any worker runs.
 QString prepareStore();
-// False when the value could not be stored.
+// False when the value could not be stored (kept in memory for this run when
+// the settings path cannot hold it).
 bool write(const QString &key, int value);
 } // namespace prefs
 

@@ -10,6 +10,7 @@
 #include "device/wenloSetting.h"
 #include "support/channel_rig.h"
 #include "support/qtry.h"
+#include "support/status_schedule.h"
 
 namespace {
 
@@ -350,20 +351,44 @@ TEST_F(Writes, StatusTimersAreNeverCancelled)
     EXPECT_EQ(*atGuard, QString()) << "cleared by the first message's timer";
 }
 
+TEST_F(Writes, TheStatusLineFollowsTheOlderClear)
+{
+    for (const statusschedule::Schedule &schedule : statusschedule::schedules()) {
+        const auto s = stateOn<Sundra2ViewState>("tavrik-sundra2", 9, 4, 0);
+        tavrik::setDelayScale(0.1);
+        EXPECT_EQ(statusschedule::run(
+                      schedule, int(std::lround(5000 * tavrik::delayScale())),
+                      [&](const QString &m) { s->textUpdate(m); }, [&] { return s->statusText(); }),
+                  statusschedule::expected(schedule))
+            << schedule.name;
+    }
+}
+
 TEST_F(Writes, ClosedScreenUnderAStatusTimer)
 {
     auto s = stateOn<Sundra2ViewState>("tavrik-sundra2", 9, 4, 0);
-    std::weak_ptr<Sundra2ViewState> weak = s;
+    tavrik::setDelayScale(0.02); // five seconds are a tenth of one
     QSignalSpy changed(s.get(), &ChannelSettingCore::changed);
     s->textUpdate("shown", 5);
     ASSERT_EQ(changed.count(), 1);
     s->close();
     s->textUpdate("dropped", 5);
     EXPECT_EQ(s->statusText(), "shown");
-    // The timer still holds the state; it ends without a redraw.
+    // Due after the message's clear: timers fire in the order they fall due.
+    bool past = false;
+    QObject guard; // ends the timers with the test
+    QTimer::singleShot(200, Qt::PreciseTimer, &guard, [&] { past = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(past, 20000);
+    EXPECT_EQ(changed.count(), 1) << "a closed screen is not redrawn";
+    EXPECT_EQ(s->statusText(), "shown");
+    // A state that goes while a clear is due takes the clear with it.
+    s = stateOn<Sundra2ViewState>("tavrik-sundra2", 9, 4, 0);
+    tavrik::setDelayScale(0.02);
+    s->textUpdate("shown", 5);
     s.reset();
-    QTRY_VERIFY_WITH_TIMEOUT(weak.expired(), 10000);
-    EXPECT_EQ(changed.count(), 1);
+    past = false;
+    QTimer::singleShot(200, Qt::PreciseTimer, &guard, [&] { past = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(past, 20000);
 }
 
 } // namespace

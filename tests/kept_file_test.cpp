@@ -20,6 +20,7 @@
 
 #include "common/kept_file.h"
 #include "example_app_state.h"
+#include "support/capture.h"
 #include "support/kept_files.h"
 #include "support/shell_rig.h"
 #include "support/test_env.h"
@@ -354,6 +355,12 @@ using testenv::StartingMask;
 
 QString settingsFile() { return QSettings().fileName(); }
 
+ino_t inodeOf(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
 TEST(FileModes, NewFilesAndFoldersTakeTheStartingMaskNotTheMaskOfTheMoment)
 {
     struct Case {
@@ -420,70 +427,110 @@ TEST(FileModes, NewFilesAndFoldersTakeTheStartingMaskNotTheMaskOfTheMoment)
     EXPECT_FALSE(QFileInfo::exists(base + "/plain/below"));
 }
 
-// A link at the settings file's name, dangling or not, gives way to a regular
-// file before anything is written, so that no file is ever made through it
-// with the mask of the moment; what it pointed at is kept as it was, and its
-// values are still read.
-TEST(FileModes, ALinkAtTheSettingsNameGivesWayToAFileBeforeAnyWrite)
+// What stands at the settings file's name decides where the preferences go.
+// A link that leads nowhere gives way to a regular file before anything is
+// written, so that no file is ever made through it with the mask of the
+// moment. A link to a regular file is the user's own (a dotfiles folder): it
+// stays, and a write replaces its target whole, there, keeping the target's
+// modes less the starting mask. Anything else is never opened: one console
+// line says so, and the values live in memory for the run.
+TEST(FileModes, WhatStandsAtTheSettingsNameDecidesWhereTheValuesGo)
 {
     const QString outside = testenv::home() + "/outside";
-    ASSERT_TRUE(QDir().mkpath(outside));
     const QByteArray stored = "[General]\ndisplayMode=1\n";
+    enum class Kind { Replaced, Kept, InMemory };
     struct Case {
         const char *name;
-        QString target;
+        QString target; // what the link points at; empty: a folder stands at the name
+        Kind kind;
         std::optional<int> read;
     };
     const Case cases[] = {
-        {"a dangling link", outside + "/nothing-here", std::nullopt},
-        {"a link to settings elsewhere", outside + "/settings", 1},
+        {"a dangling link", outside + "/nothing-here", Kind::Replaced, std::nullopt},
+        {"a link to settings elsewhere", outside + "/settings", Kind::Kept, 1},
         // A folder of the test's own: no device is ever put where a write through the link would go.
-        {"a link to a folder", outside + "/folder", std::nullopt},
+        {"a link to a folder", outside + "/folder", Kind::InMemory, std::nullopt},
+        {"a folder", QString(), Kind::InMemory, std::nullopt},
     };
-    ASSERT_TRUE(QDir().mkpath(outside + "/folder"));
     const StartingMask starting(022);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        QDir(outside).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(outside + "/folder"));
         testenv::putBytes(outside + "/settings", stored);
+        // Left open to others: the next write closes it.
+        ASSERT_EQ(::chmod(QFile::encodeName(outside + "/settings").constData(), 0666), 0);
+        const ino_t targetBefore = inodeOf(outside + "/settings");
         const QString settings = settingsFile();
+        QDir(QFileInfo(settings).absolutePath()).removeRecursively();
         QDir().mkpath(QFileInfo(settings).absolutePath());
-        QFile::remove(settings);
-        ASSERT_TRUE(QFile::link(c.target, settings));
+        if (c.target.isEmpty())
+            ASSERT_TRUE(QDir().mkpath(settings));
+        else
+            ASSERT_TRUE(QFile::link(c.target, settings));
+        testenv::Capture capture;
         // What libarchive's disk writer leaves for a moment.
         const mode_t moment = ::umask(0);
-        prefs::prepareStore();
-        EXPECT_FALSE(QFileInfo(settings).isSymLink());
-        EXPECT_TRUE(QFileInfo(settings).isFile());
-        EXPECT_EQ(modeOf(settings), 0644u);
+        EXPECT_EQ(prefs::prepareStore(), settings);
         EXPECT_EQ(prefs::read(prefs::displayMode), c.read);
-        EXPECT_TRUE(prefs::write(prefs::language, 1));
+        EXPECT_EQ(prefs::write(prefs::language, 1), c.kind != Kind::InMemory);
         ::umask(moment);
-        EXPECT_EQ(modeOf(settings), 0644u);
-        EXPECT_EQ(prefs::read(prefs::language), 1);
+        EXPECT_EQ(prefs::read(prefs::language), 1) << "in the file or in memory";
+        EXPECT_EQ(prefs::read(prefs::displayMode), c.read);
+        const QStringList said = capture.linesStarting("Preferences kept for this run only: ");
+        EXPECT_EQ(said.size(), c.kind == Kind::InMemory ? 1 : 0) << said.join('\n').toStdString();
         EXPECT_FALSE(QFileInfo::exists(outside + "/nothing-here"));
-        EXPECT_EQ(testenv::bytesOf(outside + "/settings"), stored);
-        EXPECT_EQ(modeOf(outside + "/settings"), 0644u);
         EXPECT_TRUE(testenv::entriesOf(outside + "/folder").isEmpty());
+        EXPECT_EQ(QFileInfo(settings).isSymLink(), !c.target.isEmpty() && c.kind != Kind::Replaced);
+        switch (c.kind) {
+        case Kind::Replaced:
+            EXPECT_TRUE(QFileInfo(settings).isFile());
+            EXPECT_EQ(modeOf(settings), 0644u);
+            break;
+        case Kind::Kept:
+            EXPECT_EQ(QFileInfo(settings).symLinkTarget(), c.target);
+            EXPECT_EQ(testenv::bytesOf(outside + "/settings"), "[General]\ndisplayMode=1\nlanguage=1\n");
+            EXPECT_EQ(modeOf(outside + "/settings"), 0644u);
+            EXPECT_NE(inodeOf(outside + "/settings"), targetBefore) << "replaced whole, not rewritten";
+            EXPECT_EQ(testenv::entriesOf(outside), (QStringList{"folder", "settings"}));
+            break;
+        case Kind::InMemory:
+            EXPECT_EQ(QFileInfo(settings).isDir(), true);
+            break;
+        }
+        if (c.kind != Kind::Kept) {
+            EXPECT_EQ(testenv::bytesOf(outside + "/settings"), stored);
+            EXPECT_EQ(modeOf(outside + "/settings"), 0666u);
+        }
     }
+    // Once the name holds a file again, the file is the store.
+    QDir(QFileInfo(settingsFile()).absolutePath()).removeRecursively();
+    EXPECT_EQ(prefs::read(prefs::language), std::nullopt);
 }
 
 // The real program at its start: the main window closes to others what
 // another program left open in the settings folder; an image window, which
-// has no preferences, makes nothing there.
+// has no preferences, makes nothing there. A FIFO at the settings name, or a
+// link to one, is never opened: opening it would wait for a writer for ever,
+// before the first frame.
 TEST(FileModes, AtStartTheMainWindowNarrowsTheSettingsAndAnImageWindowMakesNone)
 {
     const QString tool = qEnvironmentVariable("TAVRIK_TEST_TOOL");
     ASSERT_FALSE(tool.isEmpty());
     ASSERT_FALSE(testenv::devsimLibrary().isEmpty());
+    enum class Before { Nothing, OpenFile, Fifo, LinkToFifo };
     struct Case {
         const char *name;
         QStringList arguments;
-        bool settingsBefore;
+        Before before;
         QStringList settingsAfter; // the settings folder and file with their modes, or nothing
+        bool inMemory;
     };
     const Case cases[] = {
-        {"the main window", {}, true, {"755", "644"}},
-        {"an image window", {"multi_window", "1", "{}"}, false, {}},
+        {"the main window", {}, Before::OpenFile, {"755", "644"}, false},
+        {"an image window", {"multi_window", "1", "{}"}, Before::Nothing, {}, false},
+        {"a FIFO at the settings name", {}, Before::Fifo, {"755", "600"}, true},
+        {"a link to a FIFO there", {}, Before::LinkToFifo, {"755", "777"}, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -491,11 +538,19 @@ TEST(FileModes, AtStartTheMainWindowNarrowsTheSettingsAndAnImageWindowMakesNone)
         ASSERT_TRUE(home.isValid());
         const QString folder = home.path() + "/.config/tavrik";
         const QString file = folder + "/tavriksettingtool.conf";
-        if (c.settingsBefore) {
+        const QString fifo = c.before == Before::LinkToFifo ? home.path() + "/fifo" : file;
+        if (c.before != Before::Nothing) {
             ASSERT_TRUE(QDir().mkpath(folder));
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.before == Before::OpenFile ? 0777 : 0755), 0);
+        }
+        if (c.before == Before::OpenFile) {
             testenv::putBytes(file, "[General]\ndisplayMode=0\n");
             ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0666), 0);
-            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+        } else if (c.before == Before::Fifo || c.before == Before::LinkToFifo) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+            if (fifo != file) {
+                ASSERT_TRUE(QFile::link(fifo, file));
+            }
         }
         QFile config(home.filePath("devices.json"));
         ASSERT_TRUE(config.open(QIODevice::WriteOnly));
@@ -525,9 +580,16 @@ TEST(FileModes, AtStartTheMainWindowNarrowsTheSettingsAndAnImageWindowMakesNone)
         QStringList after;
         if (QFileInfo::exists(folder))
             after << QString::number(modeOf(folder), 8);
-        if (QFileInfo::exists(file))
+        if (QFileInfo::exists(file) || QFileInfo(file).isSymLink())
             after << QString::number(modeOf(file), 8);
         EXPECT_EQ(after, c.settingsAfter);
+        EXPECT_EQ(out.count("Preferences kept for this run only: " + QFile::encodeName(file) + " is not a regular file\n"),
+                  c.inMemory ? 1 : 0)
+            << out.toStdString();
+        if (c.inMemory) {
+            struct stat st {};
+            EXPECT_TRUE(::lstat(QFile::encodeName(fifo).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+        }
     }
 }
 

@@ -163,6 +163,7 @@ struct Screen {
     std::function<QString()> status;
     std::function<QString(QString)> key;
     std::function<void(QString, QString)> setKey;
+    std::shared_ptr<int> redraws = std::make_shared<int>(0);
 };
 
 // The CPU time of the calling thread, which waiting for a core does not stretch.
@@ -184,12 +185,14 @@ Screen channelScreen(const std::shared_ptr<ChannelSettingCore> &s)
     auto shown = std::make_shared<QStringList>();
     QObject::connect(s.get(), &ChannelSettingCore::statusShown, s.get(),
                      [shown](const QString &message) { shown->append(message); });
-    return {[s] { return s->changeChannel("channel", "1"); },
-            [s] { return s->isLoading(); },
-            shown,
-            [s] { return s->statusText(); },
-            [s](QString id) { return s->keys()->valueOr(id, QStringLiteral("?")); },
-            [s](QString id, QString text) { s->keys()->insert(id, text); }};
+    Screen screen{[s] { return s->changeChannel("channel", "1"); },
+                  [s] { return s->isLoading(); },
+                  shown,
+                  [s] { return s->statusText(); },
+                  [s](QString id) { return s->keys()->valueOr(id, QStringLiteral("?")); },
+                  [s](QString id, QString text) { s->keys()->insert(id, text); }};
+    QObject::connect(s.get(), &ChannelSettingCore::changed, s.get(), [redraws = screen.redraws] { ++*redraws; });
+    return screen;
 }
 
 Screen twoBankScreen(const std::shared_ptr<TwoBankState> &s)
@@ -198,12 +201,14 @@ Screen twoBankScreen(const std::shared_ptr<TwoBankState> &s)
     auto shown = std::make_shared<QStringList>();
     QObject::connect(s.get(), &TwoBankState::statusShown, s.get(),
                      [shown](const QString &message) { shown->append(message); });
-    return {[s] { return s->changeChannel("channel", "A"); },
-            [s] { return s->isLoading(); },
-            shown,
-            [s] { return s->statusText(); },
-            [s](QString id) { return s->keys().valueOr(id, QStringLiteral("?")); },
-            [s](QString id, QString text) { s->keys().insert(id, text); }};
+    Screen screen{[s] { return s->changeChannel("channel", "A"); },
+                  [s] { return s->isLoading(); },
+                  shown,
+                  [s] { return s->statusText(); },
+                  [s](QString id) { return s->keys().valueOr(id, QStringLiteral("?")); },
+                  [s](QString id, QString text) { s->keys().insert(id, text); }};
+    QObject::connect(s.get(), &TwoBankState::changed, s.get(), [redraws = screen.redraws] { ++*redraws; });
+    return screen;
 }
 
 struct Model {
@@ -245,7 +250,8 @@ QList<Model> models()
 // A loop that turns late finds a clear of the status line due for every key
 // line of the flood. Taken as one step, all that it does until the line is
 // clear cost at most 1.4 ms beside two busy processes per core; a timer for
-// each message, all fired in that turn, cost 24 to 38 ms.
+// each message, all fired in that turn, cost 24 to 38 ms on the two-bank
+// screen, and a redraw each on every screen.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr double kBlockBusyMs = 1000;
 constexpr double kPageBusyMs = 1000;
@@ -292,10 +298,13 @@ TEST_F(ReplyBounds, EverySettingsScreenShowsAFloodedDumpAsAFailedRead)
             const double readBusyMs = meter.maxBusyMs(), readGapMs = meter.maxGapMs();
             // Then the loop runs late: every clear of the status line, one for
             // each key line of the flood, is due before it turns again.
+            QCoreApplication::sendPostedEvents(); // the read's own last redraw
+            const int redrawsBefore = *s.redraws;
             const double lateFrom = threadCpuMs();
             std::this_thread::sleep_for(std::chrono::milliseconds(int(5000 * tavrik::delayScale()) + 100));
             ASSERT_TRUE(shellrig::waitFor([&] { return s.status().isEmpty(); })) << name;
             const double lateTurnMs = threadCpuMs() - lateFrom;
+            const int lateRedraws = *s.redraws - redrawsBefore;
             EXPECT_FALSE(s.loading()) << name;
             // Each block read shows the key line; a failed read ends with its error, once.
             EXPECT_EQ(s.shown->value(s.shown->size() - 1),
@@ -306,6 +315,8 @@ TEST_F(ReplyBounds, EverySettingsScreenShowsAFloodedDumpAsAFailedRead)
             EXPECT_EQ(s.key("1"), f.lineEnds ? "a" : "b") << name;
             EXPECT_LT(readBusyMs, kBlockBusyMs) << name << " (loop held for " << readGapMs << " ms)";
             EXPECT_LT(lateTurnMs, kLateTurnMs) << name;
+            // All those clears fall due together: the line is cleared, and redrawn, once.
+            EXPECT_LE(lateRedraws, 1) << name;
         }
     }
 }

@@ -17,6 +17,7 @@
 #include "support/link_fixture.h"
 #include "support/shell_rig.h"
 #include "support/status_record.h"
+#include "support/status_schedule.h"
 #include "support/time_bounds.h"
 
 using namespace twobank;
@@ -569,6 +570,19 @@ TEST_F(TwoBankDevice, AClosedScreenStillTakesTheRestOfTheDumpButNoText)
     EXPECT_EQ(redraws, redrawsWhenClosed);
     if (auto left = weak.lock()) {
         EXPECT_EQ(left->statusText(), "");
+    }
+}
+
+TEST_F(TwoBankDevice, TheStatusLineFollowsTheOlderClear)
+{
+    tavrik::setDelayScale(0.1);
+    for (const statusschedule::Schedule &schedule : statusschedule::schedules()) {
+        const auto s = make<PirokViewState>();
+        EXPECT_EQ(statusschedule::run(
+                      schedule, TwoBankState::statusClearMs(), [&](const QString &m) { s->textUpdate(m); },
+                      [&] { return s->statusText(); }),
+                  statusschedule::expected(schedule))
+            << schedule.name;
     }
 }
 
