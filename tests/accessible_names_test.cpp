@@ -619,6 +619,8 @@ TEST_F(AccessibleNames, EachCardsButtonsCarryTheirDevice)
         const std::shared_ptr<AppWindow> window = cardsWindow(ports);
         ASSERT_NE(window, nullptr);
         settle();
+        // The window is heard as one, and each card as a panel of it, named by its heading.
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(window.get())->role(), QAccessible::Window);
         QSet<QString> heardAs;
         int cards = 0;
         for (DeviceCheck *card : window->findChildren<DeviceCheck *>()) {
@@ -627,6 +629,9 @@ TEST_F(AccessibleNames, EachCardsButtonsCarryTheirDevice)
             ++cards;
             const QString heading = card->headingText()->text();
             const QString port = card->state()->address();
+            QAccessibleInterface *panel = QAccessible::queryAccessibleInterface(card);
+            EXPECT_EQ(panel->role(), QAccessible::Pane) << port.toStdString();
+            EXPECT_TRUE(panel->text(QAccessible::Name).startsWith(heading)) << port.toStdString();
             for (const QString &label : card->buttonLabels()) {
                 QPushButton *b = card->button(label);
                 QAccessibleInterface *a = QAccessible::queryAccessibleInterface(b);
