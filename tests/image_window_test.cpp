@@ -30,6 +30,15 @@ class ImageWindow : public ::testing::Test {
 protected:
     void TearDown() override { ImageWindowLauncher::setCurrent(nullptr); }
     void useLauncher(bool works) { ImageWindowLauncher::setCurrent(std::make_unique<RecordingLauncher>(&started, works)); }
+    // A Rovane's picture panel, shown in the window, where no second window can be made.
+    DeviceView *panelWithoutASecondWindow(QWidget &window)
+    {
+        useLauncher(false);
+        window.resize(1000, 700);
+        auto *panel = new DeviceView(QStringLiteral("tavrik-rovane"), QStringLiteral("rh"), &window);
+        window.show();
+        return panel;
+    }
     QList<QStringList> started;
 };
 
@@ -160,11 +169,8 @@ TEST_F(ImageWindow, HoverShowsTheBadge)
 
 TEST_F(ImageWindow, WithoutASecondWindowThePictureShowsInThisOne)
 {
-    useLauncher(false);
     QWidget window;
-    window.resize(1000, 700);
-    auto *view = new DeviceView(QStringLiteral("tavrik-rovane"), QStringLiteral("rh"), &window);
-    window.show();
+    DeviceView *view = panelWithoutASecondWindow(window);
     QTest::mouseClick(view, Qt::LeftButton);
     ASSERT_NE(view->fallbackDialog(), nullptr);
     QWidget *dialog = view->fallbackDialog();
@@ -312,11 +318,8 @@ TEST(ImageViewerWindow, TheKeysOfAPictureViewer)
 // while it has the focus, and Escape closes the dialog.
 TEST_F(ImageWindow, TheFallbackPictureTakesTheSameKeys)
 {
-    useLauncher(false);
     QWidget window;
-    window.resize(1000, 700);
-    auto *panel = new DeviceView(QStringLiteral("tavrik-rovane"), QStringLiteral("rh"), &window);
-    window.show();
+    DeviceView *panel = panelWithoutASecondWindow(window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     panel->setFocus(Qt::TabFocusReason);
     QTest::keyClick(panel, Qt::Key_Space);
