@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 
 #include "common/theme.h"
+#include "common/widget/accessible_role.h"
+#include "common/widget/focus_in_view.h"
 #include "common/widget/page_stack.h"
 #include "common/widget/tn.h"
 #include "device/device_profile.h"
@@ -58,6 +60,9 @@ DeviceCheck::DeviceCheck(std::shared_ptr<DeviceCheckState> state, QWidget *paren
     : QFrame(parent), state_(std::move(state))
 {
     setObjectName(QStringLiteral("deviceCheck"));
+    // A group of controls, not a window of its own; named by its heading below.
+    setAccessibleRole(this, QAccessible::Pane);
+    keepTogetherInView(this);
     setCursor(Qt::PointingHandCursor);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -377,6 +377,8 @@ void MacroEditor::build()
         row->setSpacing(4);
         for (int n = 10 * r + 1; n <= std::min(10 * r + 10, macroCount); ++n) {
             auto *mb = MB(QString::number(n));
+            // "1" alone tells a reader nothing: the heading says what it writes.
+            mb->setAccessibleDescription(texts.write());
             row->addWidget(mb);
             macroButtons_.append(mb);
         }

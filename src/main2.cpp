@@ -11,6 +11,8 @@
 #include <cmath>
 
 #include "common/fonts.h"
+#include "common/theme.h"
+#include "common/widget/accessible_role.h"
 #include "common/widget/tn.h"
 #include "device/picture_paths.h"
 #include "title_bar.h"
@@ -18,12 +20,17 @@
 namespace {
 constexpr QRgb kBarGrey = 0xFF212121;
 constexpr QRgb kWhite54 = 0x8AFFFFFF;
+constexpr int kRingRoom = 3;
 
 } // namespace
 
-ZoomPanView::ZoomPanView(const QPixmap &pixmap, QWidget *parent) : QWidget(parent), pixmap_(pixmap)
+ZoomPanView::ZoomPanView(const QPixmap &pixmap, const QString &name, QWidget *parent)
+    : QWidget(parent), pixmap_(pixmap)
 {
     setObjectName(QStringLiteral("zoomPanView"));
+    setAccessibleRole(this, QAccessible::Graphic);
+    setAccessibleName(name);
+    setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(50, 50);
     setCursor(Qt::OpenHandCursor);
 }
@@ -62,12 +69,62 @@ void ZoomPanView::panBy(QPointF delta)
     update();
 }
 
+void ZoomPanView::fit()
+{
+    zoom_ = 1;
+    pan_ = QPointF();
+    update();
+}
+
 void ZoomPanView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
+    // The picture keeps off the edge, where the focus ring stands on black
+    // however far it is zoomed in.
+    p.setClipRect(rect().adjusted(kRingRoom, kRingRoom, -kRingRoom, -kRingRoom));
     if (!pixmap_.isNull())
         p.drawPixmap(pictureRect(), pixmap_, QRectF(pixmap_.rect()));
+    p.setClipping(false);
+    if (hasFocus())
+        paintFocusRing(p, rect(), 0, Qt::black);
+}
+
+void ZoomPanView::keyPressEvent(QKeyEvent *event)
+{
+    const QPointF middle(width() / 2.0, height() / 2.0);
+    // An arrow moves the view over the picture, so the picture goes the other way.
+    const double step = keyPanStep;
+    switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: // + without Shift on most layouts
+        zoomBy(keyZoomStep, middle);
+        break;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore:
+        zoomBy(1 / keyZoomStep, middle);
+        break;
+    case Qt::Key_0:
+        fit();
+        break;
+    case Qt::Key_Left:
+        panBy(QPointF(step, 0));
+        break;
+    case Qt::Key_Right:
+        panBy(QPointF(-step, 0));
+        break;
+    case Qt::Key_Up:
+        panBy(QPointF(0, step));
+        break;
+    case Qt::Key_Down:
+        panBy(QPointF(0, -step));
+        break;
+    default:
+        // Escape and the rest go on to the window or the dialog around.
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }
 
 void ZoomPanView::wheelEvent(QWheelEvent *event)
@@ -103,11 +160,11 @@ void ZoomPanView::mouseReleaseEvent(QMouseEvent *event)
     }
 }
 
-QWidget *makeImageBody(const QString &viewPath, bool withPath, QWidget *parent)
+QWidget *makeImageBody(const QString &viewPath, const QString &title, bool withPath, QWidget *parent)
 {
     const QPixmap pixmap(tavrik::pictures::resource(viewPath));
     if (!pixmap.isNull()) {
-        auto *view = new ZoomPanView(pixmap, parent);
+        auto *view = new ZoomPanView(pixmap, title, parent);
         fillBackground(view, Qt::black);
         return view;
     }
@@ -142,6 +199,7 @@ ImageViewerWindow::ImageViewerWindow(const ImageWindowArguments &args, QWidget *
 {
     // Its own look: the same in either display mode and language.
     setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    setAccessibleRole(this, QAccessible::Window);
     setWindowTitle(title());
     setGeometry(initialFrame());
     fillBackground(this, Qt::black);
@@ -152,6 +210,17 @@ ImageViewerWindow::ImageViewerWindow(const ImageWindowArguments &args, QWidget *
     QWidget *bar = makeTitleBar(this, QColor::fromRgba(kBarGrey), 56, nullptr, title(), 20, &titleLabel_);
     column->addWidget(bar);
 
-    body_ = makeImageBody(args_.viewPath, true, this);
+    body_ = makeImageBody(args_.viewPath, title(), true, this);
     column->addWidget(body_, 1);
+    // The keys work at once, without a click into the picture first.
+    body_->setFocus(Qt::OtherFocusReason);
+}
+
+void ImageViewerWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

@@ -10,25 +10,33 @@
 class QLabel;
 
 // A picture fitted into the view and centred; the wheel zooms around the
-// pointer (0.8 to 2.5 times the fitted size) and a drag pans.
+// pointer (0.8 to 2.5 times the fitted size) and a drag pans. By keyboard,
+// as in a picture viewer: + and - zoom around the middle, the arrows move
+// over the picture, 0 fits it again. Named by `name` for a reader.
 class ZoomPanView : public QWidget {
     Q_OBJECT
 public:
-    explicit ZoomPanView(const QPixmap &pixmap, QWidget *parent = nullptr);
+    ZoomPanView(const QPixmap &pixmap, const QString &name, QWidget *parent = nullptr);
 
     static constexpr double minZoom = 0.8;
     static constexpr double maxZoom = 2.5;
+    // One press of + or -, and of an arrow.
+    static constexpr double keyZoomStep = 1.25;
+    static constexpr double keyPanStep = 40;
 
     double zoom() const { return zoom_; }
     QPointF pan() const { return pan_; }
     // Zooms by a factor around a point of the view, within the limits.
     void zoomBy(double factor, QPointF around);
     void panBy(QPointF delta);
+    // Back to the picture fitted and centred.
+    void fit();
     // The rectangle the picture is drawn in.
     QRectF pictureRect() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -44,9 +52,10 @@ private:
     bool dragging_ = false;
 };
 
-// The picture at an asset path in a zoom-and-pan view on black; when it cannot
-// be loaded, the broken-image icon (and, when withPath, "Image not found:" and the path).
-QWidget *makeImageBody(const QString &viewPath, bool withPath, QWidget *parent = nullptr);
+// The picture at an asset path in a zoom-and-pan view on black, named by
+// `title`; when it cannot be loaded, the broken-image icon (and, when
+// withPath, "Image not found:" and the path).
+QWidget *makeImageBody(const QString &viewPath, const QString &title, bool withPath, QWidget *parent = nullptr);
 
 // Glyph of the broken-image icon.
 inline constexpr char32_t kBrokenImageGlyph = 0xF03E;
@@ -66,6 +75,10 @@ public:
 
     // Where the window is put when it opens.
     static QRect initialFrame() { return QRect(100, 100, 800, 600); }
+
+protected:
+    // Escape closes the window.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     ImageWindowArguments args_;

@@ -11,6 +11,7 @@
 #include "common/first_paint.h"
 #include "common/fonts.h"
 #include "common/func.h"
+#include "common/widget/accessible_role.h"
 #include "common/widget/page_stack.h"
 #include "device/picture_paths.h"
 #include "example_app.h"
@@ -21,6 +22,7 @@
 AppWindow::AppWindow(Home home, QWidget *parent) : QWidget(parent), stack_(new PageStack(this))
 {
     setObjectName(QStringLiteral("mainWindow"));
+    setAccessibleRole(this, QAccessible::Window);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(stack_);

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QSlider>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QJsonArray>
 #include <QVBoxLayout>
 #include <QTest>
@@ -619,6 +621,8 @@ TEST_F(AccessibleNames, EachCardsButtonsCarryTheirDevice)
         const std::shared_ptr<AppWindow> window = cardsWindow(ports);
         ASSERT_NE(window, nullptr);
         settle();
+        // The window is heard as one, and each card as a panel of it, named by its heading.
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(window.get())->role(), QAccessible::Window);
         QSet<QString> heardAs;
         int cards = 0;
         for (DeviceCheck *card : window->findChildren<DeviceCheck *>()) {
@@ -627,6 +631,9 @@ TEST_F(AccessibleNames, EachCardsButtonsCarryTheirDevice)
             ++cards;
             const QString heading = card->headingText()->text();
             const QString port = card->state()->address();
+            QAccessibleInterface *panel = QAccessible::queryAccessibleInterface(card);
+            EXPECT_EQ(panel->role(), QAccessible::Pane) << port.toStdString();
+            EXPECT_TRUE(panel->text(QAccessible::Name).startsWith(heading)) << port.toStdString();
             for (const QString &label : card->buttonLabels()) {
                 QPushButton *b = card->button(label);
                 QAccessibleInterface *a = QAccessible::queryAccessibleInterface(b);
@@ -643,6 +650,46 @@ TEST_F(AccessibleNames, EachCardsButtonsCarryTheirDevice)
             }
         }
         EXPECT_EQ(cards, ports.size());
+    }
+}
+
+// Buttons a reader cannot tell by their names alone are described by what
+// stands beside them: the macro editor's numbered write buttons by their
+// heading. A key button's name says it all: its description, if any, adds
+// to it, while the pointer still gets the whole label as a tooltip.
+TEST_F(AccessibleNames, ButtonsAreDescribedByWhatStandsBesideThemNotByTheirNames)
+{
+    for (AppLocale locale : {AppLocale::en, AppLocale::ja}) {
+        LocaleSettings::setLocale(locale);
+        const std::string language = locale == AppLocale::en ? "en" : "ja";
+        MacroEditor *editor = gallixMacroEditor();
+        ASSERT_NE(editor, nullptr);
+        const Shown shown = pushed(editor);
+        settle();
+        const QList<QPushButton *> writes = editor->macroButtons();
+        ASSERT_EQ(writes.size(), 60) << language;
+        for (QPushButton *b : writes) {
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(b);
+            EXPECT_EQ(a->text(QAccessible::Description), currentStrings().macro().write())
+                << language << ": write button " << b->text().toStdString();
+        }
+        EXPECT_TRUE(waitFor([&] { return !editor->state().macroFolder().isEmpty(); }));
+
+        std::shared_ptr<screenrig::Rig> rig = screenrig::open("gallix", "std", 1);
+        ASSERT_NE(rig, nullptr) << language;
+        const QList<KeyButton *> keys = rig->stack->top()->findChildren<KeyButton *>();
+        ASSERT_FALSE(keys.isEmpty()) << language;
+        for (KeyButton *k : keys) {
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(k);
+            const QString name = a->text(QAccessible::Name);
+            EXPECT_EQ(name, KeyButton::label(k->keyId(), k->assignment())) << language;
+            EXPECT_NE(a->text(QAccessible::Description), name) << language << ": key " << k->keyId().toStdString();
+        }
+        KeyButton *key = keys.first();
+        QHelpEvent hover(QEvent::ToolTip, QPoint(4, 4), key->mapToGlobal(QPoint(4, 4)));
+        QCoreApplication::sendEvent(key, &hover);
+        EXPECT_EQ(QToolTip::text(), KeyButton::label(key->keyId(), key->assignment())) << language;
+        QToolTip::hideText();
     }
 }
 

@@ -1,6 +1,8 @@
 // The device picture panel and the image window: the picture path, the
 // arguments a new window gets, its title and frame, zoom and pan, the
 // fallback inside the window, and the program's two start modes.
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QProcess>
 #include <QSet>
@@ -28,6 +30,15 @@ class ImageWindow : public ::testing::Test {
 protected:
     void TearDown() override { ImageWindowLauncher::setCurrent(nullptr); }
     void useLauncher(bool works) { ImageWindowLauncher::setCurrent(std::make_unique<RecordingLauncher>(&started, works)); }
+    // A Rovane's picture panel, shown in the window, where no second window can be made.
+    DeviceView *panelWithoutASecondWindow(QWidget &window)
+    {
+        useLauncher(false);
+        window.resize(1000, 700);
+        auto *panel = new DeviceView(QStringLiteral("tavrik-rovane"), QStringLiteral("rh"), &window);
+        window.show();
+        return panel;
+    }
     QList<QStringList> started;
 };
 
@@ -158,11 +169,8 @@ TEST_F(ImageWindow, HoverShowsTheBadge)
 
 TEST_F(ImageWindow, WithoutASecondWindowThePictureShowsInThisOne)
 {
-    useLauncher(false);
     QWidget window;
-    window.resize(1000, 700);
-    auto *view = new DeviceView(QStringLiteral("tavrik-rovane"), QStringLiteral("rh"), &window);
-    window.show();
+    DeviceView *view = panelWithoutASecondWindow(window);
     QTest::mouseClick(view, Qt::LeftButton);
     ASSERT_NE(view->fallbackDialog(), nullptr);
     QWidget *dialog = view->fallbackDialog();
@@ -241,6 +249,97 @@ TEST(ImageViewerWindow, AMissingPictureNamesItsPath)
     auto *text = missing.imageBody()->findChild<TN *>("imageNotFound");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text(), QStringLiteral("Image not found:\nasset/x/img/KeyStd.png"));
+}
+
+// By keyboard alone, as in a picture viewer: the picture holds the focus as
+// the window opens and is named by its title; + and - zoom within the
+// wheel's limits, the arrows move over the picture, 0 fits it again and
+// Escape closes the window, also when the picture is missing.
+TEST(ImageViewerWindow, TheKeysOfAPictureViewer)
+{
+    ImageViewerWindow w(QStringLiteral("asset/gallix/img/KeyStd.png"), QStringLiteral("tavrik-gallix"), QStringLiteral("std"));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto *view = qobject_cast<ZoomPanView *>(w.imageBody());
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    QAccessibleInterface *picture = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->role(), QAccessible::Graphic);
+    EXPECT_EQ(picture->text(QAccessible::Name), QStringLiteral("TAVRIK-GALLIX - STD"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&w)->role(), QAccessible::Window);
+
+    using Press = std::pair<Qt::Key, Qt::KeyboardModifiers>;
+    const Press plus{Qt::Key_Plus, Qt::ShiftModifier}, minus{Qt::Key_Minus, Qt::NoModifier};
+    const double step = ZoomPanView::keyZoomStep, move = ZoomPanView::keyPanStep;
+    const struct {
+        const char *what;
+        std::vector<Press> keys;
+        double zoom;
+        QPointF pan;
+    } cases[] = {
+        {"+", {plus}, step, {}},
+        {"= (+ unshifted)", {{Qt::Key_Equal, Qt::NoModifier}}, step, {}},
+        {"keypad +", {{Qt::Key_Plus, Qt::KeypadModifier}}, step, {}},
+        {"-", {minus}, 1 / step, {}},
+        {"+, +, -", {plus, plus, minus}, step, {}},
+        {"+ past the limit", std::vector<Press>(12, plus), ZoomPanView::maxZoom, {}},
+        {"- past the limit", std::vector<Press>(12, minus), ZoomPanView::minZoom, {}},
+        {"right", {{Qt::Key_Right, Qt::NoModifier}}, 1, {-move, 0}},
+        {"left", {{Qt::Key_Left, Qt::NoModifier}}, 1, {move, 0}},
+        {"up, up", {{Qt::Key_Up, Qt::NoModifier}, {Qt::Key_Up, Qt::NoModifier}}, 1, {0, 2 * move}},
+        {"down", {{Qt::Key_Down, Qt::NoModifier}}, 1, {0, -move}},
+        {"+, right, down, 0", {plus, {Qt::Key_Right, {}}, {Qt::Key_Down, {}}, {Qt::Key_0, {}}}, 1, {}},
+    };
+    const QRectF fitted = view->pictureRect();
+    for (const auto &c : cases) {
+        view->fit();
+        for (const auto &[key, modifiers] : c.keys)
+            QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        EXPECT_DOUBLE_EQ(view->zoom(), c.zoom) << c.what;
+        EXPECT_NEAR(view->pan().x(), c.pan.x(), 1e-9) << c.what;
+        EXPECT_NEAR(view->pan().y(), c.pan.y(), 1e-9) << c.what;
+        // Zoomed around the middle: the picture stays centred.
+        EXPECT_NEAR(view->pictureRect().center().x(), fitted.center().x() + c.pan.x(), 1e-6) << c.what;
+        EXPECT_NEAR(view->pictureRect().width(), fitted.width() * c.zoom, 1e-6) << c.what;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+
+    ImageViewerWindow missing(QStringLiteral("asset/x/img/KeyStd.png"), QStringLiteral("tavrik-x"), QStringLiteral("std"));
+    missing.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&missing));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(missing.isVisible());
+}
+
+// The picture in the fallback dialog takes the same keys, shows the ring
+// while it has the focus, and Escape closes the dialog.
+TEST_F(ImageWindow, TheFallbackPictureTakesTheSameKeys)
+{
+    QWidget window;
+    DeviceView *panel = panelWithoutASecondWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    panel->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(panel, Qt::Key_Space);
+    QWidget *dialog = panel->fallbackDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto *view = dialog->findChild<ZoomPanView *>();
+    auto *close = dialog->findChild<QToolButton *>("fallbackClose");
+    ASSERT_TRUE(view && close);
+    const auto [without, with] = focusring::ringPixels(view, close, Qt::black);
+    EXPECT_GE(without, 0);
+    EXPECT_GT(with, without + 20);
+    close->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(close, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(view)->text(QAccessible::Name), QStringLiteral("TAVRIK-ROVANE - RH"));
+    QTest::keyClick(view, Qt::Key_Plus, Qt::ShiftModifier);
+    EXPECT_DOUBLE_EQ(view->zoom(), ZoomPanView::keyZoomStep);
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), panel);
 }
 
 // The real program, started as the picture panel starts it.

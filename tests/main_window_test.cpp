@@ -453,6 +453,23 @@ TEST_F(MainWindow, AChoosersListIsAsWideAsItsBox)
     chooser->hidePopup();
 }
 
+namespace {
+
+// Whether the heading of the card that holds the control is inside the
+// device area's viewport.
+bool headingShown(QWidget *control, QScrollArea *area)
+{
+    DeviceCheck *card = nullptr;
+    for (QWidget *w = control; w && !card; w = w->parentWidget())
+        card = qobject_cast<DeviceCheck *>(w);
+    if (!card)
+        return false;
+    QWidget *heading = card->headingText();
+    return area->viewport()->rect().contains(QRect(heading->mapTo(area->viewport(), QPoint(0, 0)), heading->size()));
+}
+
+} // namespace
+
 // Tab from "Reload" enters the device cards scrolled out of view: the area
 // brings each control the focus lands on into sight, its ring with it.
 TEST_F(MainWindow, TheDeviceAreaScrollsTheFocusedControlIntoView)
@@ -483,10 +500,14 @@ TEST_F(MainWindow, TheDeviceAreaScrollsTheFocusedControlIntoView)
             << "Tab " << press << ": " << focused->metaObject()->className() << " \""
             << focused->objectName().toStdString() << "\" at " << shown.y() << " in a viewport of "
             << area->viewport()->height();
+        EXPECT_TRUE(headingShown(focused, area)) << "Tab " << press;
     }
-    // The first Tab from "Reload" went into the area.
+    // The first Tab from "Reload" went into the area, back to the top: the
+    // first card shows whole, its heading with it.
     reload->setFocus(Qt::TabFocusReason);
     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
     QTest::keyClick(reload, Qt::Key_Tab);
     EXPECT_TRUE(area->widget()->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_TRUE(headingShown(QApplication::focusWidget(), area));
+    EXPECT_EQ(area->verticalScrollBar()->value(), 0);
 }

@@ -12,6 +12,7 @@
 
 #include "common/const/key_catalogue.h"
 #include "common/theme.h"
+#include "common/widget/accessible_role.h"
 #include "common/widget/base_frame.h"
 #include "common/widget/dropdown_item.h"
 #include "common/widget/list_activation.h"
@@ -142,7 +143,8 @@ void KeyButton::setAssignment(const QString &assignment)
     // "&" is a label of its own, not a shortcut mark.
     setText(QString(shown).replace(QLatin1Char('&'), QStringLiteral("&&")));
     setAccessibleName(shown);
-    setToolTip(shown);
+    // The whole label for the pointer, where the button cuts it short.
+    setPointerTip(this, shown);
     update();
 }
 

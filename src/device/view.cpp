@@ -125,7 +125,7 @@ void DeviceView::showFallback()
     QWidget *bar = makeTitleBar(panel, barColour, 48, close, state_->windowTitle(), 16, &title);
     title->setObjectName(QStringLiteral("fallbackTitle"));
     column->addWidget(bar);
-    column->addWidget(makeImageBody(state_->viewPath(), false, panel), 1);
+    column->addWidget(makeImageBody(state_->viewPath(), state_->windowTitle(), false, panel), 1);
 
     connect(close, &QToolButton::clicked, panel, [close] { ModalBarrier::closeWith(close, std::nullopt); });
     fallback_ = panel;

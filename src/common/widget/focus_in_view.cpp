@@ -9,6 +9,9 @@ namespace {
 
 constexpr char kMarker[] = "keepsFocusInView";
 constexpr char kWatcher[] = "focusInViewWatcher";
+constexpr char kGroup[] = "keepsTogetherInView";
+constexpr int kXMargin = 16;
+constexpr int kYMargin = 48;
 
 // Set while a holder takes the focus.
 bool holding = false;
@@ -17,6 +20,15 @@ bool movedOnPurpose(Qt::FocusReason reason)
 {
     return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason
            || reason == Qt::OtherFocusReason;
+}
+
+// The nearest marked group holding the control inside the area's content.
+QWidget *groupOf(QWidget *focused, QWidget *content)
+{
+    for (QWidget *w = focused; w && w != content; w = w->parentWidget())
+        if (w->property(kGroup).toBool())
+            return w;
+    return nullptr;
 }
 
 class FocusWatcher : public QObject {
@@ -33,8 +45,13 @@ protected:
         auto *focused = static_cast<QWidget *>(watched);
         for (QWidget *w = focused->parentWidget(); w; w = w->parentWidget()) {
             auto *area = qobject_cast<QScrollArea *>(w);
-            if (area && area->property(kMarker).toBool() && area->widget() && area->widget()->isAncestorOf(focused))
-                area->ensureWidgetVisible(focused, 16, 48);
+            if (!area || !area->property(kMarker).toBool() || !area->widget() || !area->widget()->isAncestorOf(focused))
+                continue;
+            // The group first, so that its heading shows with the control.
+            if (QWidget *group = groupOf(focused, area->widget());
+                group && group->height() + 2 * kYMargin <= area->viewport()->height())
+                area->ensureWidgetVisible(group, kXMargin, kYMargin);
+            area->ensureWidgetVisible(focused, kXMargin, kYMargin);
         }
         return false;
     }
@@ -51,6 +68,8 @@ void keepFocusInView(QScrollArea *area)
     watcher->setObjectName(QLatin1String(kWatcher));
     qApp->installEventFilter(watcher);
 }
+
+void keepTogetherInView(QWidget *group) { group->setProperty(kGroup, true); }
 
 void holdFocusInPlace(QWidget *holder)
 {

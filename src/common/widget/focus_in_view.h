@@ -14,6 +14,10 @@ class QWidget;
 // page stays where the user had scrolled it.
 void keepFocusInView(QScrollArea *area);
 
+// Marks a group whose heading belongs with its controls (a device card): a
+// focus moved into it brings the whole group into view when it fits.
+void keepTogetherInView(QWidget *group);
+
 // Gives the widget the focus without scrolling any area: a holder that keeps
 // the focus while the controls around it are made anew.
 void holdFocusInPlace(QWidget *holder);
