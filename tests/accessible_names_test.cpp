@@ -254,6 +254,20 @@ QJsonObject pirokPort()
     return QJsonObject{{"name", kPort}, {"product", "Arduino Leonardo"}, {"device", device}};
 }
 
+// The Pirok's settings screen on a page stack, its first read ended.
+Shown pirokScreen()
+{
+    EXPECT_TRUE(shellrig::load(QJsonArray{pirokPort()})) << shellrig::sim().lastError().toStdString();
+    auto *view = new PirokView("tavrik-pirok", "std", kPort);
+    auto stack = std::make_shared<PageStack>();
+    stack->resize(1400, 1000);
+    stack->setRoot(view);
+    stack->show();
+    EXPECT_TRUE(shellrig::waitFor([&] { return shellrig::sim().writes(kPort).contains("read100;"); }));
+    EXPECT_TRUE(shellrig::waitFor([&] { return !view->state().isReading(); }));
+    return Shown{stack, view};
+}
+
 } // namespace
 
 TEST_F(AccessibleNames, EveryFocusableControlIsNamedInBothLanguages)
@@ -353,15 +367,7 @@ TEST_F(AccessibleNames, EveryFocusableControlIsNamedInBothLanguages)
          }},
         {"Pirok settings screen",
          [] {
-             load(pirokPort());
-             auto *view = new PirokView("tavrik-pirok", "std", kPort);
-             auto stack = std::make_shared<PageStack>();
-             stack->resize(1400, 1000);
-             stack->setRoot(view);
-             stack->show();
-             EXPECT_TRUE(waitFor([&] { return sim().writes(kPort).contains("read100;"); }));
-             EXPECT_TRUE(waitFor([&] { return !view->state().isReading(); }));
-             return Shown{stack, view};
+             return pirokScreen();
          },
          {{"Game", pirokMode(0)}, {"Mouse", pirokMode(2)}, {"Pad", pirokMode(3)}}},
         {"mouse page",
@@ -725,15 +731,9 @@ TEST_F(AccessibleNames, EveryPagesMessageIsHeardAsItShows)
          {{"Preset file loaded.", false}, {"Error:Select target file.", true}}},
         {"Pirok settings screen",
          [] {
-             load(pirokPort());
-             auto *view = new PirokView("tavrik-pirok", "std", kPort);
-             auto stack = std::make_shared<PageStack>();
-             stack->resize(1400, 1000);
-             stack->setRoot(view);
-             stack->show();
-             EXPECT_TRUE(waitFor([&] { return sim().writes(kPort).contains("read100;"); }));
-             EXPECT_TRUE(waitFor([&] { return !view->state().isReading(); }));
-             return Opened{{stack, view}, view->statusLine(), [view](const QString &m) { view->state().textUpdate(m); }};
+             const Shown shown = pirokScreen();
+             auto *view = static_cast<PirokView *>(shown.page);
+             return Opened{shown, view->statusLine(), [view](const QString &m) { view->state().textUpdate(m); }};
          },
          {{textOf("main2.presetLoaded"), false}, {textOf("main2.readError"), true}}},
         {"macro editor",
