@@ -115,7 +115,8 @@ void DeviceCheck::render()
     }
     buttons_.clear();
     picture_ = nullptr;
-    heading_ = firmware_ = message_ = port_ = nullptr;
+    heading_ = firmware_ = port_ = nullptr;
+    message_ = nullptr;
 
     DeviceCheckState &s = *state_;
     const auto chain = qScopeGuard([this, tabAnchor, &s] {
@@ -182,7 +183,8 @@ void DeviceCheck::render()
         column->addWidget(firmware_);
     }
     if (!s.errMessage().isEmpty()) {
-        message_ = new TN(s.errMessage(), 12, 600, QColor::fromRgba(kRed), content_);
+        message_ = new StatusLine(12, 600, QColor::fromRgba(kRed), content_);
+        message_->showMessage(s.errMessage(), StatusLine::Kind::Error);
         message_->setObjectName(QStringLiteral("errMessage"));
         column->addWidget(message_);
     }

@@ -6,6 +6,7 @@
 
 #include "common/fonts.h"
 #include "common/widget/base_frame.h"
+#include "common/widget/status_line.h"
 
 class DeviceCheckState;
 class QLabel;
@@ -27,7 +28,7 @@ public:
     QLabel *picture() const { return picture_; }
     TN *headingText() const { return heading_; }
     TN *firmwareText() const { return firmware_; }
-    TN *messageText() const { return message_; }
+    StatusLine *messageText() const { return message_; }
     TN *portText() const { return port_; }
     QPushButton *button(const QString &label) const;
     QStringList buttonLabels() const;
@@ -48,7 +49,7 @@ private:
     QLabel *picture_ = nullptr;
     TN *heading_ = nullptr;
     TN *firmware_ = nullptr;
-    TN *message_ = nullptr;
+    StatusLine *message_ = nullptr;
     TN *port_ = nullptr;
     QList<QPushButton *> buttons_;
 };

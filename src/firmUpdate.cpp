@@ -76,7 +76,7 @@ FirmUpdate::FirmUpdate(QString address, QString deviceName, QWidget *parent)
     list_->setFixedSize(listSize, listSize);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setFont(TN::standardFont(14, 400));
-    status_ = new TN(QString(), 16, 400, QColor::fromRgba(kRed), columns_);
+    status_ = new StatusLine(16, 400, QColor::fromRgba(kRed), columns_);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(10);
     update_ = new QPushButton(columns_);
@@ -187,7 +187,11 @@ void FirmUpdate::render()
         if (s.selectedFile() < 0)
             list_->clearSelection();
     }
-    status_->set(s.statusText(), 16, 400, QColor::fromRgba(kRed));
+    // Every message of a run is a failure but the completion.
+    const auto &done = LocaleSettings::instance();
+    const bool completed = s.statusText() == done.translations(AppLocale::en).firm().completeUpdate()
+                           || s.statusText() == done.translations(AppLocale::ja).firm().completeUpdate();
+    status_->showMessage(s.statusText(), completed ? StatusLine::Kind::Status : StatusLine::Kind::Error);
     update_->setText(t.firm().update());
     styleButton(update_, QColor::fromRgba(kRed));
     backHome_->setText(t.backHome());

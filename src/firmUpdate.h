@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "common/widget/base_frame.h"
+#include "common/widget/status_line.h"
 
 class FirmUpdateState;
 class QListWidget;
@@ -26,7 +27,7 @@ public:
     TN *heading() const { return heading_; }
     TN *instruction() const { return instruction_; }
     QListWidget *fileList() const { return list_; }
-    TN *statusLine() const { return status_; }
+    StatusLine *statusLine() const { return status_; }
     QPushButton *updateButton() const { return update_; }
     QPushButton *backHomeButton() const { return backHome_; }
     TN *versionLine() const { return version_; }
@@ -55,7 +56,7 @@ private:
     TN *heading_;
     TN *instruction_;
     QListWidget *list_;
-    TN *status_;
+    StatusLine *status_;
     QPushButton *update_;
     QPushButton *backHome_;
     TN *version_;

@@ -329,7 +329,7 @@ void MacroEditor::build()
     auto label = [](const QString &text) { return new TN(text + QStringLiteral(" :"), 14, 500, AppTheme::textColor()); };
     // A labelled number field with its error line; each edit goes to the state.
     auto numberRow = [&](const QString &text, const QString &name, QString *typed,
-                         void (MacroEditorState::*take)(const QString &), QPointer<TN> *error) {
+                         void (MacroEditorState::*take)(const QString &), QPointer<StatusLine> *error) {
         auto *row = new QHBoxLayout;
         row->addWidget(label(text));
         QLineEdit *field = numberField(name + QStringLiteral("Field"), *typed);
@@ -337,7 +337,7 @@ void MacroEditor::build()
         row->addWidget(field);
         row->addStretch();
         settings->addLayout(row);
-        *error = new TN(QString(), 12, 400, statusColor());
+        *error = new StatusLine(12, 400, statusColor());
         (*error)->setObjectName(name + QStringLiteral("Error"));
         settings->addWidget(*error);
         connect(field, &QLineEdit::textEdited, this, [this, typed, take](const QString &t) {
@@ -385,7 +385,7 @@ void MacroEditor::build()
         row->addStretch();
         settings->addLayout(row);
     }
-    status_ = new TN(QString(), 14, 500, statusColor());
+    status_ = new StatusLine(14, 500, statusColor());
     status_->setObjectName(QStringLiteral("statusText"));
     status_->setWordWrap(true);
     status_->setMinimumHeight(44);
@@ -423,13 +423,13 @@ void MacroEditor::refresh()
     modeDropdown_->setItems(s.modeNames());
     modeDropdown_->setValue(s.modeNames().value(s.macroMode()));
     // An error line takes room only while it shows.
-    iterationError_->setText(s.iterationError());
+    iterationError_->showMessage(s.iterationError(), StatusLine::Kind::Error);
     iterationError_->setVisible(!s.iterationError().isEmpty());
     if (waitError_) {
-        waitError_->setText(s.waitError());
+        waitError_->showMessage(s.waitError(), StatusLine::Kind::Error);
         waitError_->setVisible(!s.waitError().isEmpty());
     }
-    status_->setText(s.statusText());
+    status_->showMessage(s.statusText());
     overlay()->setLoading(s.isLoading());
     // The overlay stops the pointer; this stops the keys, so that no second
     // write starts while one runs.

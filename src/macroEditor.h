@@ -11,6 +11,7 @@
 #include "common/ordered_map.h"
 #include "common/widget/base_frame.h"
 #include "common/widget/dropdown_item.h"
+#include "common/widget/status_line.h"
 #include "common/widget/tn.h"
 
 class MacroEditorState;
@@ -51,7 +52,7 @@ public:
     QLineEdit *waitField() const { return waitField_; }
     DropdownItem *modeDropdown() const { return modeDropdown_; }
     DropdownItem *positionDropdown() const { return positionDropdown_; }
-    TN *statusLine() const { return status_; }
+    StatusLine *statusLine() const { return status_; }
     // The macro-number buttons in order, "1" to N.
     QList<QPushButton *> macroButtons() const { return macroButtons_; }
 
@@ -69,11 +70,11 @@ private:
     QPointer<MacroStepList> stepList_;
     QPointer<QLineEdit> iterationField_;
     QPointer<QLineEdit> waitField_;
-    QPointer<TN> iterationError_;
-    QPointer<TN> waitError_;
+    QPointer<StatusLine> iterationError_;
+    QPointer<StatusLine> waitError_;
     QPointer<DropdownItem> modeDropdown_;
     QPointer<DropdownItem> positionDropdown_;
-    QPointer<TN> status_;
+    QPointer<StatusLine> status_;
     QList<QPushButton *> macroButtons_;
     // The fields' texts as typed, kept across a rebuild.
     QString iterationText_;

@@ -90,7 +90,7 @@ void PointerEdit::build()
     addRecord(labelA_, recordA_, QStringLiteral("recordA"), &PointerEditState::setRecordA);
     addRecord(labelB_, recordB_, QStringLiteral("recordB"), &PointerEditState::setRecordB);
 
-    status_ = new TN(QString(), 14, 500, QColor::fromRgba(kRed), body);
+    status_ = new StatusLine(14, 500, QColor::fromRgba(kRed), body);
     status_->setObjectName(QStringLiteral("statusText"));
     column->addWidget(status_);
 
@@ -135,7 +135,7 @@ void PointerEdit::refresh()
                                    cssColor(AppTheme::fieldFocusColor()));
     recordA_->setStyleSheet(field);
     recordB_->setStyleSheet(field);
-    status_->set(state_->statusText(), 14, 500, QColor::fromRgba(kRed));
+    status_->showMessage(state_->statusText());
 
     modify_->setText(t.pointer().modify());
     modify_->setEnabled(state_->canModify());

@@ -5,6 +5,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "common/widget/base_frame.h"
+#include "common/widget/status_line.h"
 
 class DropdownItem;
 class PointerEditState;
@@ -28,7 +29,7 @@ public:
     QLineEdit *recordBField() const { return recordB_; }
     QPushButton *modifyButton() const { return modify_; }
     QPushButton *exportButton() const { return export_; }
-    TN *statusLine() const { return status_; }
+    StatusLine *statusLine() const { return status_; }
 
 signals:
     // After each export and its dialog have ended.
@@ -48,7 +49,7 @@ private:
     TN *labelB_ = nullptr;
     QLineEdit *recordA_ = nullptr;
     QLineEdit *recordB_ = nullptr;
-    TN *status_ = nullptr;
+    StatusLine *status_ = nullptr;
     QPushButton *modify_ = nullptr;
     QPushButton *export_ = nullptr;
 };

@@ -125,7 +125,7 @@ void StickAdjust::build()
     connect(setAngle_, &QPushButton::clicked, this, start(&StickAdjustState::angleAdjust, "angleAdjust"));
     section(angle_, setAngle_, nullptr);
 
-    status_ = new TN(QString(), 14, 500, QColor::fromRgba(kRed), page);
+    status_ = new StatusLine(14, 500, QColor::fromRgba(kRed), page);
     status_->setObjectName(QStringLiteral("statusText"));
     status_->setWordWrap(true);
     column->addWidget(status_);
@@ -199,6 +199,6 @@ void StickAdjust::refresh()
         if (!recording && !state_->isLoading() && window()->focusWidget() == rangeStatus_)
             range_->setFocus(Qt::OtherFocusReason);
     }
-    status_->set(state_->statusText(), 14, 500, QColor::fromRgba(kRed));
+    status_->showMessage(state_->statusText());
     overlay()->setState(state_->isLoading());
 }

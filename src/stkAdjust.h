@@ -5,6 +5,7 @@
 
 #include "common/ordered_map.h"
 #include "common/widget/base_frame.h"
+#include "common/widget/status_line.h"
 
 class QPushButton;
 class StickAdjustState;
@@ -24,7 +25,7 @@ public:
     QPushButton *setDefaultButton() const { return setDefault_; }
     QPushButton *backButtonHome() const { return backHome_; }
     TN *rangeStatus() const { return rangeStatus_; }
-    TN *statusLine() const { return status_; }
+    StatusLine *statusLine() const { return status_; }
 
 private:
     void build();
@@ -43,5 +44,5 @@ private:
     QPushButton *setDefault_ = nullptr;
     QPushButton *backHome_ = nullptr;
     TN *rangeStatus_ = nullptr;
-    TN *status_ = nullptr;
+    StatusLine *status_ = nullptr;
 };

@@ -18,7 +18,9 @@
 #include <QJsonArray>
 #include <QVBoxLayout>
 #include <QTest>
+#include <cmath>
 #include <functional>
+#include <map>
 
 #include "channelList.h"
 #include "common/const/key_catalogue.h"
@@ -29,6 +31,7 @@
 #include "common/widget/overlay_loading.h"
 #include "common/widget/page_stack.h"
 #include "common/widget/slider_debounce.h"
+#include "common/widget/status_line.h"
 #include "common/widget/tick_box.h"
 #include "common/widget/tn.h"
 #include "device/device_registry.h"
@@ -36,12 +39,15 @@
 #include "device/pirokSetting.h"
 #include "device/preference.h"
 #include "device/preference_state.h"
+#include "device/mouse_cursor_setting_state.h"
 #include "device/setting_page.h"
 #include "device/view.h"
 #include "device_check.h"
 #include "device_check_state.h"
 #include "example_app.h"
 #include "example_app_state.h"
+#include "firmUpdate.h"
+#include "firm_update_state.h"
 #include "i18n/locale_settings.h"
 #include "input/key_button.h"
 #include "keySelection.h"
@@ -250,6 +256,20 @@ QJsonObject pirokPort()
     return QJsonObject{{"name", kPort}, {"product", "Arduino Leonardo"}, {"device", device}};
 }
 
+// The Pirok's settings screen on a page stack, its first read ended.
+Shown pirokScreen()
+{
+    EXPECT_TRUE(shellrig::load(QJsonArray{pirokPort()})) << shellrig::sim().lastError().toStdString();
+    auto *view = new PirokView("tavrik-pirok", "std", kPort);
+    auto stack = std::make_shared<PageStack>();
+    stack->resize(1400, 1000);
+    stack->setRoot(view);
+    stack->show();
+    EXPECT_TRUE(shellrig::waitFor([&] { return shellrig::sim().writes(kPort).contains("read100;"); }));
+    EXPECT_TRUE(shellrig::waitFor([&] { return !view->state().isReading(); }));
+    return Shown{stack, view};
+}
+
 } // namespace
 
 TEST_F(AccessibleNames, EveryFocusableControlIsNamedInBothLanguages)
@@ -349,15 +369,7 @@ TEST_F(AccessibleNames, EveryFocusableControlIsNamedInBothLanguages)
          }},
         {"Pirok settings screen",
          [] {
-             load(pirokPort());
-             auto *view = new PirokView("tavrik-pirok", "std", kPort);
-             auto stack = std::make_shared<PageStack>();
-             stack->resize(1400, 1000);
-             stack->setRoot(view);
-             stack->show();
-             EXPECT_TRUE(waitFor([&] { return sim().writes(kPort).contains("read100;"); }));
-             EXPECT_TRUE(waitFor([&] { return !view->state().isReading(); }));
-             return Shown{stack, view};
+             return pirokScreen();
          },
          {{"Game", pirokMode(0)}, {"Mouse", pirokMode(2)}, {"Pad", pirokMode(3)}}},
         {"mouse page",
@@ -576,6 +588,291 @@ TEST_F(AccessibleNames, EachSliderTellsTheValueItShows)
             EXPECT_TRUE(waitFor([&] { return !page->state()->isLoading(); }));
         }
     }
+}
+
+namespace {
+
+// What a reader is told of a slider's ends.
+std::pair<double, double> toldEnds(QSlider *slider)
+{
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(slider);
+    if (!a || !a->valueInterface())
+        return {-1, -1};
+    return {a->valueInterface()->minimumValue().toDouble(), a->valueInterface()->maximumValue().toDouble()};
+}
+
+} // namespace
+
+// A stored value past a slider's end is shown as it is: the reader hears
+// that value, not the clamped place of the thumb, while the ends it is told
+// stay those of the track.
+TEST_F(AccessibleNames, ASliderTellsAStoredValuePastItsEndAsShown)
+{
+    struct Slider {
+        std::string what;
+        QSlider *slider;
+        TN *text;
+    };
+    struct Case {
+        std::string page;
+        // Opens the page (held by keep) with every slider's value stored as v.
+        std::function<std::vector<Slider>(std::shared_ptr<QWidget> &keep, int v)> open;
+        int past;         // a stored value past every slider's end
+        double trackEnd;  // the upper end told of every slider, or -1 to take the in-range one
+    };
+    auto mousePage = [](const char *device) {
+        return [device](std::shared_ptr<QWidget> &keep, int v) {
+            load(devicePort(device));
+            auto params = std::make_shared<ParamMap>(DeviceRegistry::get(device)->defaultParams);
+            auto probe = std::make_unique<MouseCursorSetting>(kPort, params, device);
+            for (SliderDebounce *s : probe->findChildren<SliderDebounce *>())
+                params->insert(s->objectName(), v);
+            probe.reset();
+            auto page = std::make_shared<MouseCursorSetting>(kPort, params, device);
+            keep = page;
+            std::vector<Slider> out;
+            for (SliderDebounce *s : page->findChildren<SliderDebounce *>())
+                out.push_back({s->objectName().toStdString(), s->slider(), page->valueText(s->objectName())});
+            return out;
+        };
+    };
+    const Case cases[] = {
+        {"Sundra2 mouse page", mousePage("tavrik-sundra2"), 255, -1},
+        {"Gallix mouse page", mousePage("tavrik-gallix"), 255, -1},
+        {"LED colour rows",
+         [](std::shared_ptr<QWidget> &keep, int v) {
+             auto holder = std::make_shared<QWidget>();
+             keep = holder;
+             auto *column = new QVBoxLayout(holder.get());
+             std::vector<Slider> out;
+             for (const char *component : {"ledR", "ledG", "ledB"}) {
+                 auto *row = new LedSliderRow(component, 127, holder.get());
+                 column->addWidget(row);
+                 row->setStored(v);
+                 out.push_back({component, row->slider(), row->valueText()});
+             }
+             return out;
+         },
+         255, 127},
+    };
+    for (const Case &c : cases) {
+        // The ends told while every value lies within them.
+        std::map<std::string, std::pair<double, double>> ends;
+        {
+            std::shared_ptr<QWidget> keep;
+            for (const Slider &s : c.open(keep, 0))
+                ends[s.what] = toldEnds(s.slider);
+        }
+        std::shared_ptr<QWidget> keep;
+        const std::vector<Slider> sliders = c.open(keep, c.past);
+        ASSERT_FALSE(sliders.empty()) << c.page;
+        for (const Slider &s : sliders) {
+            ASSERT_NE(s.text, nullptr) << c.page << ": " << s.what;
+            const std::string where = c.page + ": " + s.what + " shows \"" + s.text->text().toStdString() + "\"";
+            // The thumb stands at its end, and the text beyond it.
+            ASSERT_EQ(s.slider->value(), s.slider->maximum()) << where;
+            const Heard h = heard(s.slider);
+            EXPECT_EQ(h.text, s.text->text()) << where;
+            EXPECT_EQ(h.value, leadingNumber(s.text->text())) << where;
+            const auto told = toldEnds(s.slider);
+            EXPECT_EQ(told, ends[s.what]) << where;
+            EXPECT_LT(told.second, h.value) << where;
+            if (c.trackEnd >= 0) {
+                EXPECT_EQ(told.second, c.trackEnd) << where;
+            }
+        }
+    }
+}
+
+namespace {
+
+// The object's interface, found from the top down as a reader walks the tree.
+QAccessibleInterface *foundInTree(QAccessibleInterface *from, QObject *object)
+{
+    if (!from)
+        return nullptr;
+    if (from->object() == object)
+        return from;
+    for (int i = 0; i < from->childCount(); ++i)
+        if (QAccessibleInterface *found = foundInTree(from->child(i), object))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+// Every page's status line is in the tree as a status bar holding the message
+// it shows, and each message reaches a reader as it shows: a new name, and an
+// alert for an error.
+TEST_F(AccessibleNames, EveryPagesMessageIsHeardAsItShows)
+{
+    using Show = std::function<void(const QString &)>;
+    struct Opened {
+        Shown shown;
+        StatusLine *line = nullptr;
+        Show show;
+    };
+    struct Message {
+        QString text;
+        bool error;
+    };
+    struct Case {
+        std::string page;
+        std::function<Opened()> open;
+        std::vector<Message> messages;
+    };
+    const Case cases[] = {
+        {"Gallix settings screen",
+         [] {
+             std::shared_ptr<screenrig::Rig> rig = screenrig::open("gallix", "std", 0);
+             if (!rig || !rig->waitLoaded())
+                 return Opened{};
+             return Opened{{rig, rig->stack->top()}, rig->page()->statusLine(),
+                           [core = rig->core()](const QString &m) { core->textUpdate(m); }};
+         },
+         {{"Preset file loaded.", false}, {"Error:Select target file.", true}}},
+        {"Pirok settings screen",
+         [] {
+             const Shown shown = pirokScreen();
+             auto *view = static_cast<PirokView *>(shown.page);
+             return Opened{shown, view->statusLine(), [view](const QString &m) { view->state().textUpdate(m); }};
+         },
+         {{textOf("main2.presetLoaded"), false}, {textOf("main2.readError"), true}}},
+        {"macro editor",
+         [] {
+             MacroEditor *page = gallixMacroEditor();
+             if (!page)
+                 return Opened{};
+             const Shown shown = pushed(page);
+             return Opened{shown, page->statusLine(), [page](const QString &m) { page->state().textUpdate(m, 5); }};
+         },
+         {{"Macro has been written.", false}, {textOf("macro.errFile"), true}}},
+        {"firmware update page",
+         [] {
+             load(devicePort("tavrik-gallix"));
+             auto *page = qobject_cast<FirmUpdate *>(makeFirmUpdatePage(kPort, "tavrik-gallix"));
+             if (!page)
+                 return Opened{};
+             const Shown shown = pushed(page);
+             return Opened{shown, page->statusLine(), [page](const QString &m) { page->state()->textUpdate(m, 10); }};
+         },
+         {{"No boot drive found.", true}, {textOf("firm.completeUpdate"), false}}},
+        {"mouse page",
+         [] {
+             MouseCursorSetting *page = rovaneMousePage();
+             const Shown shown = pushed(page);
+             return Opened{shown, page->statusLine(), [page](const QString &m) { page->state()->textUpdate(m); }};
+         },
+         {{textOf("main2.writeError"), true}}},
+    };
+    for (const Case &c : cases) {
+        const Opened opened = c.open();
+        ASSERT_NE(opened.line, nullptr) << c.page;
+        settle();
+        for (const Message &m : c.messages) {
+            const std::string where = c.page + ": \"" + m.text.toStdString() + "\"";
+            QList<QAccessible::Event> told;
+            const QMetaObject::Connection watch =
+                QObject::connect(opened.line, &StatusLine::told, [&](QAccessible::Event e) { told << e; });
+            opened.show(m.text);
+            ASSERT_TRUE(waitFor([&] { return opened.line->text() == m.text; })) << where;
+            ASSERT_TRUE(opened.line->isVisible()) << where;
+            QAccessibleInterface *a =
+                foundInTree(QAccessible::queryAccessibleInterface(opened.line->window()), opened.line);
+            ASSERT_NE(a, nullptr) << where << " is not in the tree";
+            EXPECT_EQ(a->role(), m.error ? QAccessible::AlertMessage : QAccessible::StatusBar) << where;
+            EXPECT_EQ(a->text(QAccessible::Name), QString(m.text).replace('\n', ' ')) << where;
+            QObject::disconnect(watch);
+            EXPECT_TRUE(told.contains(QAccessible::NameChanged)) << where << " not told";
+            EXPECT_EQ(told.contains(QAccessible::Alert), m.error) << where;
+        }
+        // The line empties when its time is up, and is a status bar again.
+        opened.show(QString());
+        ASSERT_TRUE(waitFor([&] { return opened.line->text().isEmpty(); })) << c.page;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(opened.line)->role(), QAccessible::StatusBar) << c.page;
+        if (auto *page = qobject_cast<MacroEditor *>(opened.shown.page)) {
+            EXPECT_TRUE(waitFor([&] { return !page->state().isLoading(); }));
+        }
+    }
+}
+
+// Which texts are errors: the catalogue's error texts in both languages and
+// the texts marked as errors; nothing else.
+TEST_F(AccessibleNames, AStatusLineTellsErrorsFromOtherMessages)
+{
+    const struct {
+        QString text;
+        bool error;
+    } cases[] = {
+        {"Error:Select target file.", true},
+        {"Error:\nThe preset file is not for this device.", true},
+        {QStringLiteral("エラー:ファイルを選択してください。"), true},
+        {"Fail to write, Please retry.", true},
+        {QStringLiteral("読み込みに失敗しました。再度読み込んでください。"), true},
+        {"Angle Range Error.", true},
+        {"Preset file loaded.", false},
+        {"Macro has been written.", false},
+        {"Done.", false},
+        {"", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(StatusLine::isErrorText(c.text), c.error) << c.text.toStdString();
+}
+
+// A dialog is heard as a dialog named by its question or title (a notice as
+// an alert), and the button that takes the focus is described by it.
+TEST_F(AccessibleNames, ADialogIsNamedByItsQuestionAndDescribesItsButtons)
+{
+    struct Case {
+        std::string what;
+        std::function<QWidget *()> make;
+        QString name;
+        QAccessible::Role role;
+    };
+    for (AppLocale locale : {AppLocale::en, AppLocale::ja}) {
+        LocaleSettings::setLocale(locale);
+        const QString question = currentStrings().dialogDelete();
+        const QString prompt = currentStrings().main2().inputFileName();
+        const Case cases[] = {
+            {"delete confirmation", [&] { return new GeneralDialog(question); }, question, QAccessible::Dialog},
+            {"Save as", [&] { return new TextEditingDialog(QStringLiteral("preset"), prompt); }, prompt,
+             QAccessible::Dialog},
+            {"notice", [] { return new MessageDialog(QStringLiteral("Log Exported"), QStringLiteral("/tmp/log.txt")); },
+             QStringLiteral("Log Exported"), QAccessible::AlertMessage},
+        };
+        for (const Case &c : cases) {
+            const std::string where = c.what + (locale == AppLocale::ja ? " (ja)" : " (en)");
+            QWidget window;
+            window.resize(800, 600);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << where;
+            QWidget *panel = c.make();
+            bool closed = false;
+            auto run = [](QWidget *context, QWidget *panel, bool *closed) -> QCoro::Task<> {
+                co_await ModalBarrier::show(context, panel);
+                *closed = true;
+            };
+            QCoro::Task<> task = run(&window, panel, &closed);
+            settle();
+            QAccessibleInterface *dialog = QAccessible::queryAccessibleInterface(panel);
+            ASSERT_NE(dialog, nullptr) << where;
+            EXPECT_EQ(dialog->role(), c.role) << where;
+            EXPECT_EQ(dialog->text(QAccessible::Name), QString(c.name).replace('\n', ' ')) << where;
+            // What a reader hears on the dialog's first button.
+            auto *ok = panel->findChild<QPushButton *>();
+            ASSERT_NE(ok, nullptr) << where;
+            QAccessibleInterface *button = QAccessible::queryAccessibleInterface(ok);
+            EXPECT_EQ(button->text(QAccessible::Name), "OK") << where;
+            EXPECT_EQ(button->text(QAccessible::Description), QString(c.name).replace('\n', ' ')) << where;
+            QAccessibleInterface *up = button->parent();
+            while (up && up->object() != panel)
+                up = up->parent();
+            EXPECT_NE(up, nullptr) << where << ": the button is not within the dialog";
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            ASSERT_TRUE(waitFor([&] { return closed; })) << where;
+        }
+    }
+    LocaleSettings::setLocale(AppLocale::en);
 }
 
 namespace {

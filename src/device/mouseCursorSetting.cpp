@@ -182,7 +182,7 @@ void MouseCursorSetting::build()
     for (QVBoxLayout *layout : layouts)
         layout->addStretch(1);
 
-    status_ = new TN(QString(), 16, 500, QColor::fromRgba(kRed), body);
+    status_ = new StatusLine(16, 500, QColor::fromRgba(kRed), body);
     status_->setObjectName(QStringLiteral("statusText"));
     outer->addWidget(status_);
     outer->addStretch(1);
@@ -219,7 +219,7 @@ void MouseCursorSetting::refresh()
         b.box->setChecked(params.valueOr(b.name, 0) == 1);
         b.box->update();
     }
-    status_->set(state_->statusText(), 16, 500, QColor::fromRgba(kRed));
+    status_->showMessage(state_->statusText());
 }
 
 SliderDebounce *MouseCursorSetting::slider(const QString &name) const

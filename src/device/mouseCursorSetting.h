@@ -9,6 +9,7 @@
 
 #include "common/ordered_map.h"
 #include "common/widget/base_frame.h"
+#include "common/widget/status_line.h"
 
 class MouseCursorSettingState;
 class QPushButton;
@@ -30,7 +31,7 @@ public:
     TN *valueText(const QString &name) const;
     // The column widgets, 1 to 4 (nullptr when not shown).
     QWidget *column(int number) const;
-    TN *statusLine() const { return status_; }
+    StatusLine *statusLine() const { return status_; }
     QPushButton *osSettingButton() const { return osSetting_; }
 
 private:
@@ -62,6 +63,6 @@ private:
     QList<Box> boxes_;
     QList<Heading> headings_;
     QMap<int, QWidget *> columns_;
-    TN *status_ = nullptr;
+    StatusLine *status_ = nullptr;
     QPushButton *osSetting_ = nullptr;
 };

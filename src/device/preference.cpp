@@ -118,7 +118,7 @@ void Preference::build()
                                       QStringLiteral("changeNeutralOverShootGuard"));
         });
     }
-    status_ = new TN(QString(), 16, 500, QColor::fromRgba(kRed), body);
+    status_ = new StatusLine(16, 500, QColor::fromRgba(kRed), body);
     status_->setObjectName(QStringLiteral("statusText"));
     column->addSpacing(6);
     column->addWidget(status_);
@@ -147,7 +147,7 @@ void Preference::refresh()
     }
     if (explanation_)
         explanation_->set(t.setting().iModeEx(), 11, 400, text);
-    status_->set(state_->statusText(), 16, 500, QColor::fromRgba(kRed));
+    status_->showMessage(state_->statusText());
     overlay()->setState(state_->isLoading());
 }
 

@@ -6,6 +6,7 @@
 
 #include "common/ordered_map.h"
 #include "common/widget/base_frame.h"
+#include "common/widget/status_line.h"
 
 class PreferenceState;
 class SliderDebounce;
@@ -24,7 +25,7 @@ public:
     SliderDebounce *slider(const QString &name) const;
     TN *valueText(const QString &name) const;
     TickBox *tickBox(const QString &name) const;
-    TN *statusLine() const { return status_; }
+    StatusLine *statusLine() const { return status_; }
 
 private:
     void build();
@@ -42,5 +43,5 @@ private:
     std::shared_ptr<PreferenceState> state_;
     QList<Row> rows_;
     TN *explanation_ = nullptr;
-    TN *status_ = nullptr;
+    StatusLine *status_ = nullptr;
 };

@@ -432,9 +432,9 @@ LedSliderRow::LedSliderRow(const QString &component, int max, QWidget *parent)
     slider_ = new QSlider(Qt::Horizontal, this);
     // Told before anything asks the slider for its interface. The text shows
     // the stored value, which may lie past the thumb's end.
-    tellShownValue(slider_, [this](int position) {
-        return position == slider_->value() ? value_->text() : QString::number(std::lround(valueAt(position)));
-    });
+    tellShownValue(
+        slider_, [this](int position) { return QString::number(std::lround(valueAt(position))); },
+        [this] { return value_->text(); });
     slider_->setObjectName(component);
     slider_->setAccessibleName(component);
     slider_->setFixedSize(kSliderSize);
@@ -541,7 +541,7 @@ SettingPage::SettingPage(SettingPageActions actions, QWidget *parent) : QWidget(
     keyAreaHolder_ = new QVBoxLayout;
     keyAreaHolder_->setContentsMargins(0, 0, 0, 0);
     column->addLayout(keyAreaHolder_);
-    status_ = new TN(QString(), 16, 400, QColor(Qt::red), right);
+    status_ = new StatusLine(16, 400, QColor(Qt::red), right);
     status_->setObjectName(QStringLiteral("statusLine"));
     keepStatusRoom(status_);
     column->addWidget(status_);
@@ -974,7 +974,7 @@ void SettingPage::build(const SettingPageModel &model)
     fillLeftPanel(model_);
     fillConditionPanel(model_);
     fillKeyArea(model_);
-    status_->set(model_.statusText, 16, 400, QColor(Qt::red));
+    status_->showMessage(model_.statusText);
     status_->setVisible(!model_.statusText.isEmpty());
     builtOnce_ = true;
     if (OverlayLoading *o = overlay())

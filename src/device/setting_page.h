@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/ordered_map.h"
+#include "common/widget/status_line.h"
 
 class DeviceView;
 class DropdownItem;
@@ -293,7 +294,7 @@ public:
     DropdownItem *keyboardDropdown() const { return keyboard_; }
     LedSliderRow *ledRow(int i) const { return leds_[size_t(i)]; }
     ColorSwatch *swatch() const { return swatch_; }
-    TN *statusLine() const { return status_; }
+    StatusLine *statusLine() const { return status_; }
     QWidget *keyArea() const { return keyArea_; }
     OverlayLoading *overlay() const;
     QPushButton *button(const QString &objectName) const;
@@ -352,7 +353,7 @@ private:
     QString keyAreaShape_;
     std::vector<QWidget *> leaves_;
     int keyAreaBuilds_ = 0;
-    TN *status_ = nullptr;
+    StatusLine *status_ = nullptr;
     QPointer<OverlayLoading> overlay_;
     bool builtOnce_ = false;
 };

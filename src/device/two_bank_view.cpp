@@ -137,7 +137,7 @@ TwoBankView::TwoBankView(std::shared_ptr<TwoBankState> state, QWidget *parent)
     rightLayout_ = new QVBoxLayout;
     rightLayout_->setContentsMargins(0, 0, 0, 0);
     rightHolder->addLayout(rightLayout_);
-    status_ = new TN(QString(), 16, 400, QColor(Qt::red), this);
+    status_ = new StatusLine(16, 400, QColor(Qt::red), this);
     status_->setObjectName(QStringLiteral("statusLine"));
     keepStatusRoom(status_);
     rightHolder->addWidget(status_);
@@ -520,7 +520,7 @@ void TwoBankView::render()
         const QColor fill = b->property("fill").value<QColor>();
         styleButton(b, fill.isValid() ? fill : AppTheme::primaryButtonColor(), 12);
     }
-    status_->setText(state_->statusText());
+    status_->showMessage(state_->statusText());
     status_->setVisible(!state_->statusText().isEmpty());
     if (overlay_)
         overlay_->setLoading(state_->isLoading());

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/widget/overlay_loading.h"
+#include "common/widget/status_line.h"
 #include "device/two_bank_setting.h"
 
 class DropdownItem;
@@ -58,7 +59,7 @@ public:
     SliderDebounce *mouseSlider() const;
     PresetPanel *presets() const { return presets_; }
     QPushButton *button(const QString &objectName) const;
-    TN *statusLine() const { return status_; }
+    StatusLine *statusLine() const { return status_; }
     OverlayLoading *overlay() const { return overlay_; }
     QWidget *rightColumn() const { return right_; }
     // How many times the right column was made anew.
@@ -144,7 +145,7 @@ private:
     QString shape_;
     int rightBuilds_ = 0;
     PresetPanel *presets_ = nullptr;
-    TN *status_ = nullptr;
+    StatusLine *status_ = nullptr;
     TN *menuHeading_ = nullptr;
     QPointer<OverlayLoading> overlay_;
     bool opened_ = false;

@@ -1,5 +1,6 @@
 #include "common/widget/dialogs.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -30,6 +31,13 @@ QPushButton *dialogButton(const QString &text, const QColor &color, QWidget *par
     b->setProperty("color", color);
     b->setStyleSheet(filledButtonStyle(color, 4));
     return b;
+}
+
+QAccessibleInterface *dialogAccessible(const QString &, QObject *object)
+{
+    if (auto *panel = qobject_cast<DialogPanel *>(object))
+        return new QAccessibleWidget(panel, panel->accessibleRole());
+    return nullptr;
 }
 
 QHBoxLayout *buttonRow(QPushButton *first, QPushButton *second)
@@ -182,6 +190,22 @@ DialogPanel::DialogPanel(QWidget *parent) : QFrame(parent), background_(AppTheme
     QPalette p = palette();
     p.setColor(QPalette::Window, background_);
     setPalette(p);
+    // Told before anything asks the panel for its interface.
+    static const bool installed = [] {
+        QAccessible::installFactory(dialogAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+void DialogPanel::setHeard(const QString &name, QAccessible::Role role,
+                           std::initializer_list<QAbstractButton *> buttons)
+{
+    role_ = role;
+    const QString spoken = QString(name).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    setAccessibleName(spoken);
+    for (QAbstractButton *b : buttons)
+        b->setAccessibleDescription(spoken);
 }
 
 void DialogPanel::paintEvent(QPaintEvent *)
@@ -232,6 +256,8 @@ TextEditingDialog::TextEditingDialog(const QString &initialText, const QString &
     cancel_ = dialogButton(currentStrings().cancel(), AppTheme::secondaryButtonColor(), this);
     column->addLayout(buttonRow(ok_, cancel_));
 
+    setHeard(label, QAccessible::Dialog, {ok_, cancel_});
+
     connect(field_, &QLineEdit::returnPressed, this, [this] { ModalBarrier::closeWith(this, field_->text()); });
     connect(ok_, &QPushButton::clicked, this, [this] { ModalBarrier::closeWith(this, field_->text()); });
     connect(cancel_, &QPushButton::clicked, this, [this] { ModalBarrier::closeWith(this, QString()); });
@@ -263,6 +289,7 @@ GeneralDialog::GeneralDialog(const QString &message, QWidget *parent) : DialogPa
     ok_ = dialogButton(QStringLiteral("OK"), AppTheme::successButtonColor(), this);
     cancel_ = dialogButton(currentStrings().cancel(), AppTheme::secondaryButtonColor(), this);
     column->addLayout(buttonRow(ok_, cancel_));
+    setHeard(message, QAccessible::Dialog, {ok_, cancel_});
     connect(ok_, &QPushButton::clicked, this, [this] { ModalBarrier::closeWith(this, true); });
     connect(cancel_, &QPushButton::clicked, this, [this] { ModalBarrier::closeWith(this, false); });
 }
@@ -285,6 +312,8 @@ MessageDialog::MessageDialog(const QString &title, const QString &content, QWidg
     column->addWidget(content_);
     ok_ = dialogButton(QStringLiteral("OK"), AppTheme::primaryButtonColor(), this);
     column->addLayout(buttonRow(ok_, nullptr));
+    setHeard(title, QAccessible::AlertMessage, {ok_});
+    setAccessibleDescription(content);
     connect(ok_, &QPushButton::clicked, this, [this] { ModalBarrier::closeWith(this, true); });
 }
 

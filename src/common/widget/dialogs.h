@@ -2,6 +2,7 @@
 // The modal dialogs. Each is laid over its context's window on a barrier and
 // awaited: a click on the barrier (outside the dialog) or Escape closes it
 // without a value. Never run in a nested event loop.
+#include <QAccessible>
 #include <QFrame>
 #include <QVariant>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "common/completion.h"
 
+class QAbstractButton;
 class QLineEdit;
 class QPushButton;
 class TN;
@@ -50,17 +52,22 @@ private:
 };
 
 // The card of a dialog: rounded, in the dialog background of the display mode.
+// A reader hears it as a dialog (a notice as an alert) named by its question
+// or title, and each of its buttons described by that name.
 class DialogPanel : public QFrame {
     Q_OBJECT
 public:
     explicit DialogPanel(QWidget *parent = nullptr);
     QColor background() const { return background_; }
+    QAccessible::Role accessibleRole() const { return role_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void setHeard(const QString &name, QAccessible::Role role, std::initializer_list<QAbstractButton *> buttons);
 
 private:
     QColor background_;
+    QAccessible::Role role_ = QAccessible::Dialog;
 };
 
 class TextEditingDialog : public DialogPanel {

@@ -53,11 +53,13 @@ protected:
 // Held by the slider, so the text goes with it.
 class ShownText : public QObject {
 public:
-    ShownText(QSlider *slider, std::function<QString(int)> textAt) : QObject(slider), textAt(std::move(textAt))
+    ShownText(QSlider *slider, std::function<QString(int)> textAt, std::function<QString()> shown)
+        : QObject(slider), textAt(std::move(textAt)), shown(std::move(shown))
     {
         setObjectName(QStringLiteral("shownValueText"));
     }
     std::function<QString(int)> textAt;
+    std::function<QString()> shown;
 };
 
 ShownText *shownTextOf(QObject *slider)
@@ -74,7 +76,8 @@ double numberIn(const QString &text, int position)
     return m.hasMatch() ? m.captured(1).toDouble() : double(position);
 }
 
-// The slider as a reader sees it: its value is what is shown for the thumb's place.
+// The slider as a reader sees it: its value is what is shown beside it, its
+// ends and steps those of the track.
 class ShownValueSlider : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
     explicit ShownValueSlider(QSlider *slider) : QAccessibleWidget(slider, QAccessible::Slider) {}
@@ -88,10 +91,10 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value)
-            return textAt(slider()->value());
+            return shownText();
         return QAccessibleWidget::text(t);
     }
-    QVariant currentValue() const override { return valueAt(slider()->value()); }
+    QVariant currentValue() const override { return numberIn(shownText(), slider()->value()); }
     QVariant minimumValue() const override { return valueAt(slider()->minimum()); }
     QVariant maximumValue() const override { return valueAt(slider()->maximum()); }
     QVariant minimumStepSize() const override
@@ -118,6 +121,11 @@ private:
         const ShownText *shown = shownTextOf(object());
         return shown && shown->textAt ? shown->textAt(position) : QString::number(position);
     }
+    QString shownText() const
+    {
+        const ShownText *shown = shownTextOf(object());
+        return shown && shown->shown ? shown->shown() : textAt(slider()->value());
+    }
     double valueAt(int position) const { return numberIn(textAt(position), position); }
 };
 
@@ -139,17 +147,19 @@ QStyle *jumpStyle()
 }
 } // namespace
 
-void tellShownValue(QSlider *slider, std::function<QString(int)> textAt)
+void tellShownValue(QSlider *slider, std::function<QString(int)> textAt, std::function<QString()> shown)
 {
     static const bool installed = [] {
         QAccessible::installFactory(shownValueAccessible);
         return true;
     }();
     Q_UNUSED(installed);
-    if (ShownText *shown = shownTextOf(slider))
-        shown->textAt = std::move(textAt);
-    else
-        new ShownText(slider, std::move(textAt));
+    if (ShownText *told = shownTextOf(slider)) {
+        told->textAt = std::move(textAt);
+        told->shown = std::move(shown);
+    } else {
+        new ShownText(slider, std::move(textAt), std::move(shown));
+    }
 }
 
 // The queue of sends; shared with the task that drains it, so that it outlives
@@ -170,10 +180,9 @@ SliderDebounce::SliderDebounce(double value, double min, double max, int divisio
       debounce_(new QTimer(this)), queue_(std::make_shared<Queue>()), slider_(new TrackSlider)
 {
     // Told before anything asks the slider for its interface.
-    tellShownValue(slider_, [this](int position) {
-        const double v = valueAt(position);
-        return valueText_ ? valueText_(v) : QString::number(v);
-    });
+    tellShownValue(
+        slider_, [this](int position) { return textFor(valueAt(position)); },
+        [this] { return textFor(toldValue()); });
     queue_->onChanged = std::move(onChanged);
     shown_ = clampValue(value);
 
@@ -268,6 +277,15 @@ bool SliderDebounce::isDebouncePending() const { return debounce_->isActive(); }
 int SliderDebounce::pendingSends() const { return queue_->pending; }
 
 void SliderDebounce::setValueText(std::function<QString(double)> text) { valueText_ = std::move(text); }
+
+QString SliderDebounce::textFor(double v) const { return valueText_ ? valueText_(v) : QString::number(v); }
+
+double SliderDebounce::toldValue() const
+{
+    // An owner's value past an end stands where the thumb clamps it, and is
+    // shown as it is until the user moves the thumb.
+    return shown_ == clampValue(ownerValue_) ? ownerValue_ : shown_;
+}
 
 void SliderDebounce::setOnChanged(Callback onChanged) { queue_->onChanged = std::move(onChanged); }
 

@@ -14,8 +14,10 @@ class QToolButton;
 
 // What a screen reader hears as a slider's value: the text shown for it (in
 // the owner's own units, "300.0 ms"), never the thumb's position. textAt
-// gives the text shown at a position; its leading number is the value told.
-void tellShownValue(QSlider *slider, std::function<QString(int position)> textAt);
+// gives the text of a place on the track, which tells its ends and steps;
+// shown gives the text shown now, which may lie past either end (a stored
+// value the thumb cannot reach). A leading number is the value told.
+void tellShownValue(QSlider *slider, std::function<QString(int position)> textAt, std::function<QString()> shown);
 
 class SliderDebounce : public QWidget {
     Q_OBJECT
@@ -79,6 +81,9 @@ private:
     void updateButtons();
     void nameButtons();
     double clampValue(double v) const;
+    QString textFor(double v) const;
+    // The value a reader hears: the owner's, where the thumb stands for it.
+    double toldValue() const;
     int positionOf(double v) const;
     double valueAt(int position) const;
 
