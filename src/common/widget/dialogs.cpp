@@ -1,6 +1,5 @@
 #include "common/widget/dialogs.h"
 
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "common/theme.h"
+#include "common/widget/accessible_role.h"
 #include "common/widget/tn.h"
 #include "i18n/locale_settings.h"
 
@@ -31,13 +31,6 @@ QPushButton *dialogButton(const QString &text, const QColor &color, QWidget *par
     b->setProperty("color", color);
     b->setStyleSheet(filledButtonStyle(color, 4));
     return b;
-}
-
-QAccessibleInterface *dialogAccessible(const QString &, QObject *object)
-{
-    if (auto *panel = qobject_cast<DialogPanel *>(object))
-        return new QAccessibleWidget(panel, panel->accessibleRole());
-    return nullptr;
 }
 
 QHBoxLayout *buttonRow(QPushButton *first, QPushButton *second)
@@ -190,18 +183,13 @@ DialogPanel::DialogPanel(QWidget *parent) : QFrame(parent), background_(AppTheme
     QPalette p = palette();
     p.setColor(QPalette::Window, background_);
     setPalette(p);
-    // Told before anything asks the panel for its interface.
-    static const bool installed = [] {
-        QAccessible::installFactory(dialogAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    setAccessibleRole(this, QAccessible::Dialog);
 }
 
 void DialogPanel::setHeard(const QString &name, QAccessible::Role role,
                            std::initializer_list<QAbstractButton *> buttons)
 {
-    role_ = role;
+    setAccessibleRole(this, role);
     const QString spoken = QString(name).replace(QLatin1Char('\n'), QLatin1Char(' '));
     setAccessibleName(spoken);
     for (QAbstractButton *b : buttons)

@@ -59,7 +59,6 @@ class DialogPanel : public QFrame {
 public:
     explicit DialogPanel(QWidget *parent = nullptr);
     QColor background() const { return background_; }
-    QAccessible::Role accessibleRole() const { return role_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -67,7 +66,6 @@ protected:
 
 private:
     QColor background_;
-    QAccessible::Role role_ = QAccessible::Dialog;
 };
 
 class TextEditingDialog : public DialogPanel {
