@@ -182,6 +182,8 @@ void ChannelList::render()
     p.setColor(QPalette::Base, dark ? AppTheme::pageBackgroundColor() : QColor(Qt::white));
     p.setColor(QPalette::Window, QColor::fromRgb(dark ? 0xC8C8C8 : 0x9E9E9E));
     enabled_->setPalette(p);
+    // The shared ring in place of the style's faint dotted frame.
+    restyle(enabled_, focusRingStyle(QStringLiteral("QCheckBox")) + QStringLiteral("QCheckBox { padding: 2px 4px; }"));
     restyle(running_, QStringLiteral("QListWidget { color: %1; background: transparent; }"
                                      "QListWidget::item { padding: 4px; }")
                               .arg(cssColor(text)) +

@@ -18,11 +18,7 @@ QPushButton *channelChangeBtn(const QString &label, const QColor &colour, const 
     b->setFixedSize(DeviceControl::buttonSize, DeviceControl::buttonSize);
     b->setFont(TN::standardFont(18, 600));
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 12px;"
-                                    " outline: none; }"
-                                    "QPushButton:pressed { background: %2; }"
-                                    "QPushButton:focus { border: 2px solid %3; }")
-                         .arg(cssColor(colour), cssColor(colour.darker(115)), cssColor(focusRingColor())));
+    b->setStyleSheet(filledButtonStyle(colour, 12));
     const int channel = label.toInt();
     QObject::connect(b, &QPushButton::clicked, b, [address, channel] {
         tavrik::startDetached(SerialWrite(address, channelChangeCommand(channel)), QStringLiteral("SerialWrite"));

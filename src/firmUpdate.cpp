@@ -30,11 +30,7 @@ void styleButton(QPushButton *b, const QColor &colour)
     b->setFixedSize(FirmUpdate::buttonSize);
     b->setFont(TN::standardFont(14, 500));
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 4px;"
-                                    " outline: none; }"
-                                    "QPushButton:pressed { background: %2; }"
-                                    "QPushButton:focus { border: 2px solid %3; }")
-                         .arg(cssColor(colour), cssColor(colour.darker(115)), cssColor(focusRingColor())));
+    b->setStyleSheet(filledButtonStyle(colour, 4));
 }
 
 } // namespace

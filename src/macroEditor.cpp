@@ -205,11 +205,8 @@ QPushButton *MacroEditor::button(const QString &text, const QColor &color, const
     b->setFont(TN::standardFont(14, 500));
     b->setCursor(Qt::PointingHandCursor);
     b->setMinimumHeight(36);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 5px;"
-                                    " padding: 6px 14px; outline: none; }"
-                                    "QPushButton:pressed { background: %2; }"
-                                    "QPushButton:focus { border: 2px solid %3; }")
-                         .arg(cssColor(color), cssColor(color.darker(120)), cssColor(focusRingColor())));
+    // The padding gives way to the ring's room: the button keeps its size.
+    b->setStyleSheet(filledButtonStyle(color, 5, QStringLiteral("padding: 4px 12px;")));
     return b;
 }
 
@@ -217,7 +214,7 @@ QPushButton *MacroEditor::MB(const QString &label)
 {
     auto *mb = button(label, AppTheme::primaryButtonColor(), QStringLiteral("macroButton") + label);
     mb->setFixedWidth(38);
-    mb->setStyleSheet(mb->styleSheet().replace(QStringLiteral("padding: 6px 14px;"), QStringLiteral("padding: 6px 0px;")));
+    mb->setStyleSheet(filledButtonStyle(AppTheme::primaryButtonColor(), 5, QStringLiteral("padding: 4px 0px;")));
     connect(mb, &QPushButton::clicked, this, [this, label] {
         tavrik::startDetached(state_->flashMacro(label), QStringLiteral("macro write"));
     });

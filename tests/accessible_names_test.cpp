@@ -1083,6 +1083,9 @@ namespace {
 struct Ring {
     QRgb ring = 0, around = 0, control = 0;
     int pixels = 0;
+    // The ring's area where its colour stands 3:1 from what was there; a
+    // pixel at its smoothed edge counts by the share of the ring it took.
+    double area = 0;
 };
 
 QRgb commonest(const QHash<QRgb, int> &counts)
@@ -1136,10 +1139,50 @@ std::optional<Ring> measureRing(QWidget *w, QWidget *other)
     r.ring = commonest(ring);
     r.around = commonest(around);
     r.control = commonest(face);
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x) {
+            const QRgb was = before.pixel(x, y), now = after.pixel(x, y);
+            if ((was & 0xFFFFFF) == (now & 0xFFFFFF) || contrast::ratio(was, r.ring) < 3.0)
+                continue;
+            const int dr = qRed(r.ring) - qRed(was), dg = qGreen(r.ring) - qGreen(was),
+                      db = qBlue(r.ring) - qBlue(was);
+            const double share = double((qRed(now) - qRed(was)) * dr + (qGreen(now) - qGreen(was)) * dg
+                                        + (qBlue(now) - qBlue(was)) * db)
+                                 / (dr * dr + dg * dg + db * db);
+            r.area += std::clamp(share, 0.0, 1.0);
+        }
     return r;
 }
 
 QString rgb(QRgb c) { return QColor(c).name(); }
+
+// The area a ring must cover: a band 2 px wide along the inside of the
+// control's rounded edge (its perimeter times 2, less what the corners' curve
+// takes), less half a pixel along the corners' arcs, where a smoothed edge
+// shares its pixels with what was there.
+double perimeterBand(const QSizeF &size, qreal radius)
+{
+    const double perimeter = 2 * (size.width() + size.height()) - (8 - 2 * M_PI) * radius;
+    return 2 * perimeter - 4 * M_PI - M_PI * radius;
+}
+
+// Where a ring stands: between the control's face and what is around it,
+// on what is around it alone, or on the face alone.
+enum class Stands { edge, around, onFace };
+
+// One visible key of each colour among the keys.
+template <typename Key>
+std::vector<Key *> oneKeyOfEachColour(const QList<Key *> &keys)
+{
+    std::vector<Key *> out;
+    QSet<QRgb> seen;
+    for (Key *k : keys)
+        if (k->isVisible() && !seen.contains(k->color().rgb())) {
+            seen.insert(k->color().rgb());
+            out.push_back(k);
+        }
+    return out;
+}
 
 } // namespace
 
@@ -1151,14 +1194,16 @@ TEST_F(AccessibleNames, EveryFocusRingStandsOutFromItsSurroundingsAndItsControl)
     struct Control {
         std::string what;
         QWidget *w, *other;
-        // The ring stands clear of the control's face, on the page alone.
-        bool apart = false;
+        Stands stands = Stands::edge;
+        // The control's face within the widget, and the radius of its corners.
+        QMargins room = {};
+        qreal radius = 4;
     };
     struct Case {
         std::string page;
         std::function<std::vector<Control>(std::shared_ptr<void> &keep)> open;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"main window",
          [](std::shared_ptr<void> &keep) {
              const int mode = currentDisplayMode;
@@ -1179,7 +1224,7 @@ TEST_F(AccessibleNames, EveryFocusRingStandsOutFromItsSurroundingsAndItsControl)
              EXPECT_NE(web, nullptr);
              out.push_back({"OSS Licences", app->licencesLink(), web});
              out.push_back({"a link", web, app->licencesLink()});
-             out.push_back({"reload", app->findChild<QPushButton *>("refreshButton"), web});
+             out.push_back({"reload", app->findChild<QPushButton *>("refreshButton"), web, Stands::edge, {}, 28});
              return out;
          }},
         {"channel table",
@@ -1192,9 +1237,11 @@ TEST_F(AccessibleNames, EveryFocusRingStandsOutFromItsSurroundingsAndItsControl)
              page->state()->addToListB("Mail");
              settle();
              const ChannelList::Row row = page->rows().last();
-             return std::vector<Control>{{"reload", page->reloadButton(), page->runningList()},
-                                         {"delete", row.remove, page->runningList()},
-                                         {"channel drop-down", row.channel, page->runningList()}};
+             return std::vector<Control>{
+                 {"reload", page->reloadButton(), page->runningList(), Stands::edge, {}, 6},
+                 {"delete", row.remove, page->runningList(), Stands::edge, {}, 6},
+                 {"channel drop-down", row.channel, page->runningList()},
+                 {"Enable Auto Channel", page->findChild<QWidget *>("enableAutoChannel"), page->runningList()}};
          }},
         {"mouse page",
          [](std::shared_ptr<void> &keep) {
@@ -1202,8 +1249,10 @@ TEST_F(AccessibleNames, EveryFocusRingStandsOutFromItsSurroundingsAndItsControl)
              keep = pushed(page).keep;
              settle();
              QWidget *slider = page->slider("wheelVel")->slider();
-             return std::vector<Control>{{"tick box", page->tickBox("invertY"), slider},
-                                         {"ticked box", page->tickBox("swapXY"), slider}};
+             return std::vector<Control>{{"tick box", page->tickBox("invertY"), slider, Stands::edge, {}, 5},
+                                         {"ticked box", page->tickBox("swapXY"), slider, Stands::edge, {}, 5},
+                                         {"mouse settings of the system", page->findChild<QWidget *>("osSetting"), slider},
+                                         {"back", page->findChild<QWidget *>("backButton"), slider, Stands::edge, {}, 24}};
          }},
         {"macro editor",
          [](std::shared_ptr<void> &keep) {
@@ -1214,7 +1263,7 @@ TEST_F(AccessibleNames, EveryFocusRingStandsOutFromItsSurroundingsAndItsControl)
              settle();
              QWidget *files = page->findChild<QWidget *>("fileList");
              QWidget *save = page->findChild<QWidget *>("saveButton");
-             return std::vector<Control>{{"Save", save, files}, {"file list", files, save}};
+             return std::vector<Control>{{"Save", save, files, Stands::edge, {}, 5}, {"file list", files, save}};
          }},
         {"settings screen",
          [](std::shared_ptr<void> &keep) {
@@ -1223,7 +1272,7 @@ TEST_F(AccessibleNames, EveryFocusRingStandsOutFromItsSurroundingsAndItsControl)
              if (!rig)
                  return std::vector<Control>{};
              return std::vector<Control>{
-                 {"device picture", rig->page()->picture(), rig->page()->presets()->list(), true}};
+                 {"device picture", rig->page()->picture(), rig->page()->presets()->list(), Stands::around}};
          }},
         {"key selection page",
          [](std::shared_ptr<void> &keep) {
@@ -1232,9 +1281,9 @@ TEST_F(AccessibleNames, EveryFocusRingStandsOutFromItsSurroundingsAndItsControl)
              keep = shown.keep;
              settle();
              QWidget *ok = page->findChild<QWidget *>("okButton");
-             return std::vector<Control>{{"tab", page->findChild<QWidget *>("tabButton0"), ok},
-                                         {"Clear", page->findChild<QWidget *>("clearButton"), ok},
-                                         {"Cancel", page->findChild<QWidget *>("cancelButton"), ok}};
+             return std::vector<Control>{{"tab", page->findChild<QWidget *>("tabButton0"), ok, Stands::edge, {}, 5},
+                                         {"Clear", page->findChild<QWidget *>("clearButton"), ok, Stands::edge, {}, 5},
+                                         {"Cancel", page->findChild<QWidget *>("cancelButton"), ok, Stands::edge, {}, 5}};
          }},
         {"stick page",
          [](std::shared_ptr<void> &keep) {
@@ -1244,9 +1293,92 @@ TEST_F(AccessibleNames, EveryFocusRingStandsOutFromItsSurroundingsAndItsControl)
              keep = shown.keep;
              EXPECT_TRUE(waitFor([&] { return !page->rangeStatus()->text().isEmpty(); }));
              page->rangeStatus()->setFocusPolicy(Qt::StrongFocus);
-             return std::vector<Control>{{"countdown line", page->rangeStatus(), page->calibrationButton()}};
+             return std::vector<Control>{{"countdown line", page->rangeStatus(), page->calibrationButton()},
+                                         // Its green is the same in both looks: in the dark one
+                                         // it is too light to stand 3:1 from a white ring, which
+                                         // therefore stands on the page beside it.
+                                         {"Calibration", page->calibrationButton(), page->rangeStatus(),
+                                          Stands::around}};
          }},
     };
+    // Every settings screen's keys, one of each colour, with the buttons and
+    // drop-downs beside them.
+    QSet<QRgb> keyColours;
+    auto screenControls = [&keyColours](SettingPage *page, QWidget *keys) {
+        std::vector<Control> out;
+        QWidget *list = page ? page->presets()->list() : nullptr;
+        if (page) {
+            out.push_back({"Macro Editor", page->button("macroEditor"), list});
+            out.push_back({"channel drop-down", page->channelDropdown(), list});
+        }
+        for (KeyButton *k : oneKeyOfEachColour(keys->findChildren<KeyButton *>())) {
+            keyColours.insert(k->color().rgb());
+            out.push_back({"key " + k->keyId().toStdString() + " in " + k->color().name().toStdString(), k,
+                           list ? list : keys->findChild<DropdownItem *>(), Stands::onFace,
+                           QMargins(KeyButton::margin, KeyButton::margin, KeyButton::margin, KeyButton::margin), 5});
+        }
+        return out;
+    };
+    std::vector<std::pair<QString, int>> screens;
+    for (const QString &model : screenrig::models())
+        screens.push_back({model, 0});
+    screens.push_back({"gallix", 3});
+    for (const auto &screen : screens)
+        cases.push_back({(screen.first + " settings screen, mode " + QString::number(screen.second)).toStdString(),
+                         [&, model = screen.first, mode = screen.second](std::shared_ptr<void> &keep) {
+                             std::shared_ptr<screenrig::Rig> rig =
+                                 screenrig::open(model, screenrig::directions(model).first(), mode);
+                             keep = rig;
+                             return rig ? screenControls(rig->page(), rig->view) : std::vector<Control>{};
+                         }});
+    cases.push_back({"Pirok settings screen", [&](std::shared_ptr<void> &keep) {
+                         load(pirokPort());
+                         auto *view = new PirokView("tavrik-pirok", "std", kPort);
+                         auto stack = std::make_shared<PageStack>();
+                         keep = stack;
+                         stack->resize(1400, 1000);
+                         stack->setRoot(view);
+                         stack->show();
+                         EXPECT_TRUE(waitFor([&] { return sim().writes(kPort).contains("read100;"); }));
+                         EXPECT_TRUE(waitFor([&] { return !view->state().isReading(); }));
+                         settle();
+                         return screenControls(nullptr, view);
+                     }});
+    // The key selection page's keys, tab by tab.
+    QSet<QRgb> pickColours;
+    // A layout and its catalogue: without them the keyboard's keys offer nothing.
+    auto layout = [] {
+        auto params = std::make_shared<ParamMap>();
+        params->insert("keyboard", 0);
+        params->insert("keyboardLength", 1);
+        return params;
+    };
+    const int tabs = [&] {
+        KeySelection probe("a", layout(), "tavrik-gallix");
+        int n = 0;
+        while (probe.findChild<QWidget *>(QStringLiteral("tabButton%1").arg(n)))
+            ++n;
+        return n;
+    }();
+    for (int tab = 0; tab < tabs; ++tab)
+        cases.push_back({"key selection page, tab " + std::to_string(tab), [&, tab](std::shared_ptr<void> &keep) {
+                             auto *page = new KeySelection("a", layout(), "tavrik-gallix");
+                             keep = pushed(page).keep;
+                             settle();
+                             QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("tabButton%1").arg(tab)),
+                                               Qt::LeftButton);
+                             settle();
+                             QWidget *ok = page->findChild<QWidget *>("okButton");
+                             std::vector<Control> out;
+                             for (KeyButtonBase *k : oneKeyOfEachColour(page->findChildren<KeyButtonBase *>())) {
+                                 pickColours.insert(k->color().rgb());
+                                 out.push_back({"key " + k->objectName().toStdString() + " in "
+                                                    + k->color().name().toStdString(),
+                                                k, ok, Stands::onFace,
+                                                QMargins(keybutton::outerMargin, 0, 0, keybutton::outerMargin), 5});
+                             }
+                             return out;
+                         }});
     for (const auto &[look, mode] : {std::pair{"light", 0}, std::pair{"dark", 1}}) {
         for (const Case &c : cases) {
             setDisplayMode(mode);
@@ -1270,14 +1402,27 @@ TEST_F(AccessibleNames, EveryFocusRingStandsOutFromItsSurroundingsAndItsControl)
                     " (ring " + rgb(r->ring).toStdString() + ", around " + rgb(r->around).toStdString() + ", control "
                     + rgb(r->control).toStdString() + ")";
                 EXPECT_GT(r->pixels, 20) << where << " shows no ring";
-                EXPECT_GE(contrast::ratio(r->ring, r->around), 3.0) << where << colours;
-                if (!control.apart) {
+                const QSizeF face = control.w->rect().marginsRemoved(control.room).size();
+                EXPECT_GE(r->area, perimeterBand(face, control.radius))
+                    << where << ": too few pixels change by 3:1" << colours;
+                if (control.stands != Stands::onFace) {
+                    EXPECT_GE(contrast::ratio(r->ring, r->around), 3.0) << where << colours;
+                }
+                if (control.stands != Stands::around) {
                     EXPECT_GE(contrast::ratio(r->ring, r->control), 3.0) << where << colours;
                 }
             }
         }
     }
     setDisplayMode(0);
+    // The table holds every colour a key comes in.
+    for (const QColor &c : {keycolor::indigo(), keycolor::green(), keycolor::orange(), keycolor::purple(),
+                            keycolor::blueGrey(), keycolor::lightBlue(), keycolor::brown(), keycolor::pink()})
+        EXPECT_TRUE(keyColours.contains(c.rgb())) << "no settings key in " << c.name().toStdString();
+    for (const QColor &c : {keybutton::keyboardColor(), keybutton::numPadColor(), keybutton::mouseColor(),
+                            keybutton::mediaColor(), keybutton::deviceColor(), keybutton::padColor(),
+                            keybutton::macroColor(), keybutton::combinationColor()})
+        EXPECT_TRUE(pickColours.contains(c.rgb())) << "no key selection key in " << c.name().toStdString();
 }
 
 // A page that loads from a slow device shows the busy overlay in the tree,

@@ -81,6 +81,36 @@ TEST_F(Controls, FrameAndDropdownRecolourInPlace)
     EXPECT_EQ(frame.titleLabel()->palette().color(QPalette::WindowText), QColor(Qt::white));
 }
 
+// The focus ring runs along the drop-down's edge: the value's first letter
+// stands clear of it, with a gap, whatever the letter and the look.
+TEST_F(Controls, TheDropdownsValueStandsClearOfItsRing)
+{
+    const QStringList values = {QStringLiteral("Windows"), QStringLiteral("JIS"), QStringLiteral("1"),
+                                QStringLiteral("日本語")};
+    for (int mode : {0, 1}) {
+        setDisplayMode(mode);
+        for (const QString &value : values) {
+            // On the page, as shown.
+            QWidget page;
+            QPalette palette = page.palette();
+            palette.setColor(QPalette::Window, AppTheme::pageBackgroundColor());
+            page.setPalette(palette);
+            page.setAutoFillBackground(true);
+            auto *dd = new DropdownItem({}, QStringLiteral("keyboard"), values, value, false, &page);
+            dd->resize(dd->sizeHint());
+            page.resize(dd->size());
+            const QImage img = page.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QRgb background = img.pixel(0, 0);
+            int firstInk = img.width();
+            for (int y = focusRingWidth; y < img.height() - focusRingWidth; ++y)
+                for (int x = 0; x < firstInk; ++x)
+                    if (img.pixel(x, y) != background)
+                        firstInk = x;
+            EXPECT_GT(firstInk, focusRingWidth) << value.toStdString() << ", mode " << mode;
+        }
+    }
+}
+
 TEST_F(Controls, TabSkipsTheFramesBodyForItsControls)
 {
     auto *body = new QWidget;

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <cstdlib>
 
 #include "common/fonts.h"
 #include "common/theme.h"
@@ -753,16 +754,17 @@ TEST_F(Page, ThePageStaysWhereItWasScrolled)
     }
 }
 
-// The focused key shows a white ring with a dark line inside it, on every
-// key colour, in both looks; no ring without the focus.
+// The focused key shows the ring on its face, in the colour that its fill
+// sets off, on every key colour, in both looks; no ring without the focus.
 TEST_F(Page, TheFocusedKeyShowsARingInBothLooks)
 {
-    auto whitePixels = [](const QImage &img) {
+    auto ringPixels = [](const QImage &img, const QColor &ring) {
         int n = 0;
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x) {
                 const QColor c = img.pixelColor(x, y);
-                n += c.red() > 235 && c.green() > 235 && c.blue() > 235;
+                n += std::abs(c.red() - ring.red()) < 20 && std::abs(c.green() - ring.green()) < 20
+                     && std::abs(c.blue() - ring.blue()) < 20;
             }
         return n;
     };
@@ -786,8 +788,9 @@ TEST_F(Page, TheFocusedKeyShowsARingInBothLooks)
             key->setFocus(Qt::TabFocusReason);
             ASSERT_TRUE(key->hasFocus());
             const QImage ring = key->grab().toImage();
+            const QColor colour = focusRingColor({}, key->color());
             // About the key's edge, two pixels wide, less its corners.
-            EXPECT_GT(whitePixels(ring) - whitePixels(before), key->width() + key->height());
+            EXPECT_GT(ringPixels(ring, colour) - ringPixels(before, colour), key->width() + key->height());
             button(page, "okButton")->setFocus(Qt::TabFocusReason);
             EXPECT_EQ(key->grab().toImage(), before);
         }

@@ -81,6 +81,9 @@ public:
 // "rgba(r, g, b, a)" for style sheets.
 QString cssColor(const QColor &color);
 
+// The keyboard focus ring's width, the same on every control.
+inline constexpr int focusRingWidth = 2;
+
 // The style of a filled push button: its colour, lighter under the pointer,
 // darker while pressed, and the focus ring while it has keyboard focus.
 // `extra` adds declarations to the button's own block (padding, margins).
@@ -90,20 +93,31 @@ QString filledButtonStyle(const QColor &colour, int radius, const QString &extra
 // surroundings, white on dark ones, so that it stands at 3:1 or more against
 // them and against every filled button colour of the same display mode.
 // `around` is what the control stands on; invalid for the page background.
-QColor focusRingColor(const QColor &around = {});
+// `onFill`: the fill a ring drawn on a control's own face covers; where the
+// ring of the surroundings stands under 3:1 from it, the other one.
+QColor focusRingColor(const QColor &around = {}, const QColor &onFill = {});
+
+// The rule alone that draws the ring as the border of `selector` while it has
+// keyboard focus; the control's own block keeps the room for it.
+QString focusRingRule(const QString &selector, const QColor &around = {});
 
 // The ring around `selector` (a style-sheet type such as "QSlider") while it
 // has keyboard focus. Its room is kept in every state, so focus never moves
 // the control's contents.
 QString focusRingStyle(const QString &selector, int radius = 4, const QColor &around = {});
 
-// The edge of a framed list (a style-sheet type such as "QListWidget"), with
-// the ring in its place while the list has keyboard focus. The ring is wider
-// than the edge: the difference is kept as padding, so the rows never move.
+// The edge of a framed control (a style-sheet type such as "QListWidget"),
+// standing inside the ring's room, with the ring in that room while the
+// control has keyboard focus: the ring covers what lay around the edge, never
+// the edge, whose colour may be near the ring's. The padding takes up the
+// difference, so the contents never move.
+QString framedStyle(const QString &selector, const QColor &edge, int radius, int paddingY, int paddingX,
+                    const QColor &around = {});
 QString framedListStyle(const QString &selector, const QColor &edge, int radius = 0, int padding = 0);
 
 // The same ring drawn by a control that paints itself, inside `rect`.
-void paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius, const QColor &around = {});
+void paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius, const QColor &around = {},
+                    const QColor &onFill = {});
 
 // Sets the style sheet unless the widget has it already: setting one, even the
 // same, polishes the widget and its children again.

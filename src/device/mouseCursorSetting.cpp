@@ -62,11 +62,15 @@ MouseCursorSetting::MouseCursorSetting(QString address, SharedParamMap params, Q
     osSetting_->setObjectName(QStringLiteral("osSetting"));
     osSetting_->setCursor(Qt::PointingHandCursor);
     osSetting_->setFont(TN::standardFont(13, 500));
-    osSetting_->setStyleSheet(QStringLiteral(
-        "QPushButton { color: white; background: transparent; border: 1px solid rgba(255, 255, 255, 180);"
-        " border-radius: 4px; padding: 4px 12px; outline: none; }"
-        "QPushButton:hover { background: rgba(255, 255, 255, 40); }"
-        "QPushButton:focus { border: 2px solid white; }"));
+    // The ring's colour follows the title bar's, which the display mode sets.
+    auto style = [b = osSetting_] {
+        restyle(b, QStringLiteral("QPushButton { color: white; background: transparent; outline: none; }"
+                                  "QPushButton:hover { background: rgba(255, 255, 255, 40); }")
+                       + framedStyle(QStringLiteral("QPushButton"), QColor(255, 255, 255, 180), 4, 4, 12,
+                                     AppTheme::titleBarColor()));
+    };
+    style();
+    onDisplayModeChanged(osSetting_, style);
     connect(osSetting_, &QPushButton::clicked, this, [] { MousePane::current().open(); });
     setActions({osSetting_});
     build();

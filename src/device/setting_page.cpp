@@ -78,13 +78,7 @@ void styleButton(QPushButton *b, const QColor &fill, int fontSize, int padding)
 {
     b->setFont(TN::standardFont(fontSize, 500));
     b->setCursor(Qt::PointingHandCursor);
-    // The ring's room is kept in every state, so focus never moves a neighbour.
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: 2px solid transparent;"
-                                    " border-radius: 4px; padding: 2px %4px; min-height: 27px; outline: none; }"
-                                    "QPushButton:pressed { background: %2; }"
-                                    "QPushButton:focus { border: 2px solid %3; }")
-                         .arg(cssColor(fill), cssColor(fill.darker(115)), cssColor(focusRingColor()))
-                         .arg(padding));
+    b->setStyleSheet(filledButtonStyle(fill, 4, QStringLiteral("padding: 2px %1px; min-height: 27px;").arg(padding)));
 }
 
 LevelWithKeys levelWithKeys(int keysAbove, int faceHeight)
@@ -161,10 +155,10 @@ void KeyButton::paintEvent(QPaintEvent *)
     QPainterPath path;
     path.addRoundedRect(face, kKeyRadius, kKeyRadius);
     p.fillPath(path, fill);
-    if (hasFocus()) {
-        p.setPen(QPen(Qt::white, 2));
-        p.drawPath(path);
-    }
+    // On the face itself, in the colour that stands out from the fill shown:
+    // the keys' many colours leave none that would do beside every one of them.
+    if (hasFocus())
+        paintFocusRing(p, face, kKeyRadius - focusRingWidth / 2.0, {}, fill);
     p.setFont(font());
     p.setPen(Qt::white);
     const QRectF textBox = face.adjusted(8, 0, -4, 0);

@@ -27,6 +27,9 @@ constexpr int kInnerMargin = 3;
 constexpr int kRadius = 5;
 constexpr qreal kFontSize = 14;
 constexpr int kFontWeight = 500;
+// The fill under the pointer and while pressed, in percent of the key's colour.
+constexpr int kHoverLighter = 115;
+constexpr int kPressedDarker = 120;
 } // namespace
 
 KeyButtonBase::KeyButtonBase(const QColor &color, qreal width, qreal height, QWidget *parent)
@@ -46,7 +49,7 @@ KeyButtonBase::KeyButtonBase(const QColor &color, qreal width, qreal height, QWi
                       .arg(kRadius)
                       .arg(kInnerMargin)
                       .arg(keybutton::outerMargin)
-                      .arg(cssColor(color.lighter(115)), cssColor(color.darker(120))));
+                      .arg(cssColor(color.lighter(kHoverLighter)), cssColor(color.darker(kPressedDarker))));
 }
 
 void KeyButtonBase::showLabel(const QString &label)
@@ -92,16 +95,14 @@ void KeyButtonBase::paintEvent(QPaintEvent *event)
     QPushButton::paintEvent(event);
     if (!hasFocus())
         return;
-    // A white ring inside the key's edge with a dark line within it: it stands
-    // out on every key colour and on light and dark pages alike.
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(Qt::NoBrush);
+    // On the face, in the colour that stands out from the fill the style
+    // shows now, as on the settings screens' keys.
+    const QColor shown = isDown()       ? color_.darker(kPressedDarker)
+                         : underMouse() ? color_.lighter(kHoverLighter)
+                                        : color_;
     const QRectF face = QRectF(rect()).adjusted(keybutton::outerMargin, 0, 0, -keybutton::outerMargin);
-    p.setPen(QPen(Qt::white, 3));
-    p.drawRoundedRect(face.adjusted(2.5, 2.5, -2.5, -2.5), kRadius - 1, kRadius - 1);
-    p.setPen(QPen(QColor(0, 0, 0, 170), 1));
-    p.drawRoundedRect(face.adjusted(4.5, 4.5, -4.5, -4.5), kRadius - 2, kRadius - 2);
+    QPainter p(this);
+    paintFocusRing(p, face, kRadius - focusRingWidth / 2.0, {}, shown);
 }
 
 KB::KB(const QString &baseName, const QColor &color, qreal width, qreal height, KeySelectCallback onSelect,

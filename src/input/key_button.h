@@ -39,6 +39,8 @@ class KeyButtonBase : public QPushButton {
 public:
     KeyButtonBase(const QColor &color, qreal width, qreal height, QWidget *parent = nullptr);
 
+    const QColor &color() const { return color_; }
+
 protected:
     void showLabel(const QString &label);
     void keyPressEvent(QKeyEvent *event) override;

@@ -14,6 +14,8 @@
 namespace {
 constexpr int kHeight = DropdownItem::boxHeight;
 constexpr int kArrowBox = 14;
+// The value starts clear of the focus ring, with a gap between.
+constexpr int kTextInset = focusRingWidth + 2;
 constexpr int kItemFontSize = 14;
 constexpr int kItemWeight = 400;
 } // namespace
@@ -164,7 +166,7 @@ void DropdownItem::paintEvent(QPaintEvent *)
     const int arrowLeft = r.right() - kArrowBox - 4;
     p.setFont(font());
     p.setPen(textColor_);
-    p.drawText(QRect(r.left(), r.top(), arrowLeft - r.left() - 4, r.height()),
+    p.drawText(QRect(r.left() + kTextInset, r.top(), arrowLeft - r.left() - kTextInset - 4, r.height()),
                Qt::AlignLeft | Qt::AlignVCenter, shownText());
 
     // A downward triangle filling its 14 box across, as the usual drop-down arrow.
@@ -176,8 +178,10 @@ void DropdownItem::paintEvent(QPaintEvent *)
     tri.closeSubpath();
     p.fillPath(tri, arrowColor_);
 
+    // Above the ring's room: under the ring the line would leave it a dark row
+    // that hardly changes.
     if (underline_)
-        p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), lineColor_);
+        p.fillRect(QRect(r.left(), r.bottom() - focusRingWidth, r.width(), 1), lineColor_);
 
     // Drawn by hand, the box shows the keyboard focus itself.
     if (hasFocus())

@@ -15,12 +15,7 @@ QPushButton *makePageButton(const QString &objectName, QWidget *parent)
 
 void colourPageButton(QPushButton *button, const QColor &colour)
 {
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 4px;"
-                                         " padding: 0 12px; outline: none; }"
-                                         "QPushButton:pressed { background: %2; }"
-                                         "QPushButton:disabled { background: %3; }"
-                                         "QPushButton:focus { border: 2px solid %4; }")
-                              .arg(cssColor(colour), cssColor(colour.darker(115)),
-                                   cssColor(QColor::fromRgba(themecolor::disabledButton)),
-                                   cssColor(focusRingColor())));
+    button->setStyleSheet(filledButtonStyle(colour, 4, QStringLiteral("padding: 0 10px;"))
+                          + QStringLiteral("QPushButton:disabled { background: %1; }")
+                                .arg(cssColor(QColor::fromRgba(themecolor::disabledButton))));
 }

@@ -32,12 +32,10 @@ QToolButton *makeBackButton(QWidget *page)
     back->setFocusPolicy(Qt::StrongFocus);
     // The ring takes the form for the title bar's colour, which the display mode sets.
     auto style = [back] {
-        restyle(back, QStringLiteral("QToolButton { border: none; background: transparent; border-radius: 24px;"
-                                     " outline: none; }"
-                                     "QToolButton:hover { background: rgba(255, 255, 255, 30); }"
-                                     "QToolButton:pressed { background: rgba(255, 255, 255, 60); }"
-                                     "QToolButton:focus { border: 2px solid %1; }")
-                          .arg(cssColor(focusRingColor(AppTheme::titleBarColor()))));
+        restyle(back, focusRingStyle(QStringLiteral("QToolButton"), 24, AppTheme::titleBarColor())
+                          + QStringLiteral("QToolButton { background: transparent; }"
+                                           "QToolButton:hover { background: rgba(255, 255, 255, 30); }"
+                                           "QToolButton:pressed { background: rgba(255, 255, 255, 60); }"));
     };
     style();
     onDisplayModeChanged(back, style);
