@@ -34,8 +34,10 @@ fi
 BUILD_DIR=${BUILD_DIR:-build}
 # One compiler cache for every clone on this machine: paths below the clone's
 # root are hashed relative to it, so CI's fresh clone reuses the work tree's
-# objects.
-export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
+# objects. The cache's keys take in the locale, so the compiler gets one
+# whatever the caller's is.
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G} LANG=C.UTF-8
+unset LC_ALL LC_CTYPE LC_MESSAGES
 JOBS=${JOBS:-$(nproc)}
 sanitize=OFF; [ "${SANITIZE:-0}" = 1 ] && sanitize=ON
 werror=OFF; [ "${WERROR:-0}" = 1 ] && werror=ON
